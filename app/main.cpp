@@ -1,0 +1,93 @@
+#include "core/U_DM_BASE.h"
+#include "core/U_DM_HTTP.h"
+#include "core/U_DM_SYNC.h"
+#include "core/U_FM_CONNECT.h"
+#include "core/U_FM_LOG_SHOW.h"
+#include "core/U_FM_LOGO.h"
+#include "core/U_KEY_BOARD.h"
+#include "core/U_MAIN.h"
+#include "orders/U_WORK_BASE.h"
+#include "payment/U_CASH.h"
+#include "payment/U_DM_PRINT.h"
+#include "payment/U_DM_REPORTS.h"
+#include "payment/U_DM_WEB_KASSA.h"
+#include "platform/InstanceLock.h"
+#include "venue/U_DM_URV.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+// The start-up refusals come before any window: said on standard error, then in a box without an owner.
+int refuse_start(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Critical, "Ошибка", text);
+    box.exec();
+    return 1;
+}
+
+template <typename T> void destroy(T *&module)
+{
+    delete module;
+    module = nullptr;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    run_unit_startup_work();
+
+    InstanceLock instance;
+    switch (instance.take(QFileInfo(QCoreApplication::applicationFilePath()).fileName())) {
+    case InstanceLock::Result::CannotCreate:
+        return refuse_start("Невозможно создать мьютекс");
+    case InstanceLock::Result::AlreadyRunning:
+        return refuse_start("Программа уже запущена");
+    case InstanceLock::Result::Taken:
+        break;
+    }
+
+    FM_MAIN = new TFM_MAIN();
+    FM_LOGO = new TFM_LOGO();
+    DM_BASE = new TDM_BASE();
+    DM_HTTP = new TDM_HTTP();
+    DM_PRINT = new TDM_PRINT();
+    DM_WORK_BASE = new TDM_WORK_BASE();
+    DM_REPORTS = new TDM_REPORTS();
+    FM_LOG_SHOW = new TFM_LOG_SHOW();
+    FM_KEY_BOARD = new TFM_KEY_BOARD();
+    DM_SYNC = new TDM_SYNC();
+    FM_CONNECT = new TFM_CONNECT();
+    FM_CASH = new TFM_CASH();
+    DM_WEB_KASSA = new TDM_WEB_KASSA();
+    DM_URV = new TDM_URV();
+
+    FM_MAIN->show();
+    const int result = app.exec();
+
+    destroy(DM_URV);
+    destroy(DM_WEB_KASSA);
+    destroy(FM_CASH);
+    destroy(FM_CONNECT);
+    destroy(DM_SYNC);
+    destroy(FM_KEY_BOARD);
+    destroy(FM_LOG_SHOW);
+    destroy(DM_REPORTS);
+    destroy(DM_WORK_BASE);
+    destroy(DM_PRINT);
+    destroy(DM_HTTP);
+    destroy(DM_BASE);
+    destroy(FM_LOGO);
+    destroy(FM_MAIN);
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// The one test seam of the modal prompts: a test installs a scripted answerer; the shared prompt
+// routines then record what they would have shown and return the next queued answer instead.
+struct TPromptShown
+{
+    QString kind;     // "message", "keypad", "keyboard", "picker", "form", ...
+    QString text;
+    QString mode;
+    QString caption;
+};
+
+struct TPromptAnswer
+{
+    bool accepted = false;   // yes / OK; false is no / cancel
+    QString text;            // typed text
+    int choice = -1;         // chosen row or button
+
+    static TPromptAnswer yes() { return {true, {}, -1}; }
+    static TPromptAnswer no() { return {false, {}, -1}; }
+    static TPromptAnswer typed(const QString &t) { return {true, t, -1}; }
+    static TPromptAnswer chosen(int row) { return {true, {}, row}; }
+};
+
+class TPromptSeam
+{
+public:
+    // The installed answerer, or nullptr when prompts are shown for real.
+    static TPromptSeam *installed();
+
+    TPromptSeam();    // installs itself
+    ~TPromptSeam();   // uninstalls itself
+
+    void queue(const TPromptAnswer &answer) { answers.enqueue(answer); }
+
+    // Records the prompt and returns the next queued answer; a cancel when none is queued.
+    TPromptAnswer answer(const TPromptShown &shown);
+
+    QList<TPromptShown> shown;
+
+private:
+    QQueue<TPromptAnswer> answers;
+};

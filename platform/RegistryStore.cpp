@@ -1,0 +1,54 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+void restrictToUser(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}
+
+QString RegistryStore::filePath(Key key)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kumbrex";
+    return folder + (key == Key::Main ? "/Kumbrex.ini" : "/Kumbrex_launcher.ini");
+}
+
+bool RegistryStore::read(Key key, const QString &name, QString *value)
+{
+    QSettings settings(filePath(key), QSettings::IniFormat);
+    const QVariant stored = settings.value(name);
+    if (settings.status() != QSettings::NoError || stored.typeId() != QMetaType::QString)
+        return false;
+    *value = stored.toString();
+    return true;
+}
+
+void RegistryStore::write(Key key, const QString &name, const QString &value)
+{
+    const QString path = filePath(key);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(name, value);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw std::runtime_error(("Не удалось записать параметр " + name).toStdString());
+    }
+    restrictToUser(path);
+}
+
+void RegistryStore::remove(Key key, const QString &name)
+{
+    QSettings settings(filePath(key), QSettings::IniFormat);
+    settings.remove(name);
+    settings.sync();
+}
