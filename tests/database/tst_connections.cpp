@@ -252,8 +252,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("readable");
         for (const QString &kind : TestDatabase::kinds()) {
-            QTest::newRow(qPrintable(kind + ": not a database")) << kind << false;
-            QTest::newRow(qPrintable(kind + ": fails its integrity check")) << kind << true;
+            TestDatabase::newRow(kind, "not a database") << false;
+            TestDatabase::newRow(kind, "fails its integrity check") << true;
         }
     }
     void damagedJournal()
@@ -323,9 +323,9 @@ private slots:
         QTest::addColumn<bool>("reachable");      // the stored settings reach the database
         QTest::addColumn<bool>("rearmed");
         for (const QString &kind : TestDatabase::kinds()) {
-            QTest::newRow(qPrintable(kind + ": reconnects")) << kind << "y" << true << true;
-            QTest::newRow(qPrintable(kind + ": ends")) << kind << "n" << true << false;
-            QTest::newRow(qPrintable(kind + ": asks again")) << kind << "yyn" << false << false;
+            TestDatabase::newRow(kind, "reconnects") << "y" << true << true;
+            TestDatabase::newRow(kind, "ends") << "n" << true << false;
+            TestDatabase::newRow(kind, "asks again") << "yyn" << false << false;
         }
     }
     void watchdog()

@@ -58,7 +58,7 @@ private slots:
         QTest::addColumn<bool>("secret");
         for (const QString &kind : TestDatabase::kinds())
             for (const char *key : {"web_kassa_password", "web_kassa_token", "iKKMapiKey", "web_kassa_login"})
-                QTest::newRow(qPrintable(kind + ": " + key)) << kind << QString(key) << (key != QString("web_kassa_login"));
+                TestDatabase::newRow(kind, key) << QString(key) << (key != QString("web_kassa_login"));
     }
     void protectedOptions()
     {
@@ -146,8 +146,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("start");
         for (const QString &kind : TestDatabase::kinds()) {
-            QTest::newRow(qPrintable(kind + ": start")) << kind << true;
-            QTest::newRow(qPrintable(kind + ": commit")) << kind << false;
+            TestDatabase::newRow(kind, "start") << true;
+            TestDatabase::newRow(kind, "commit") << false;
         }
     }
     void transactionErrors()
