@@ -174,7 +174,8 @@ QString upsert_statement(const QSqlDatabase &db, const QString &table, const QSt
     QString statement = "INSERT INTO " + table + " (" + columns.join(',') + ") VALUES ("
                         + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
     if (updated.isEmpty())
-        return statement + (sqlite ? " ON CONFLICT(" + key + ") DO NOTHING" : " ON DUPLICATE KEY UPDATE " + key + "=" + key);
+        return statement
+               + (sqlite ? " ON CONFLICT(" + key + ") DO NOTHING" : " ON DUPLICATE KEY UPDATE " + key + "=" + key);
     return statement + (sqlite ? " ON CONFLICT(" + key + ") DO UPDATE SET " : " ON DUPLICATE KEY UPDATE ")
            + assignments.join(',');
 }
@@ -391,7 +392,7 @@ void TDM_BASE::set_aside_journal_file()
         write_screen_log("Поврежденный файл логов сохранен как " + aside);
 }
 
-bool TDM_BASE::create_journal_table()
+void TDM_BASE::create_journal_table()
 {
     try {
         if (!table_exists(dbLogs(), "z_logs"))
@@ -399,7 +400,6 @@ bool TDM_BASE::create_journal_table()
     } catch (const std::exception &e) {
         show_message(QString::fromUtf8(e.what()));
     }
-    return true;
 }
 
 bool TDM_BASE::connectToLogsDb()
@@ -407,8 +407,10 @@ bool TDM_BASE::connectToLogsDb()
     // The journal is set aside at most once per call.
     for (bool setAside = false;; setAside = true) {
         QSqlError error;
-        if (open_logs(&error))
-            return create_journal_table();
+        if (open_logs(&error)) {
+            create_journal_table();
+            return true;
+        }
         if (setAside || !SqliteConnection::isDamaged(error)) {
             show_message("Ошибка при подключении к логам... Пересоздание логов не удалось...\n" + error.text());
             return false;

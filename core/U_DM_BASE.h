@@ -117,7 +117,7 @@ private:
     bool ping_main();
     bool open_logs(QSqlError *error);
     void set_aside_journal_file();
-    bool create_journal_table();
+    void create_journal_table();
     bool run_transaction_statement(const QString &statement, const QString &journalText, const QString &shownText);
     void ensure_workplace_table(const QSqlDatabase &connect);
 

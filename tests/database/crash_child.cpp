@@ -1,6 +1,6 @@
-// database_crash_child KIND PROGRAM_DIR NAME — opens the test database the way the workstation does, starts a
-// transaction, changes every row of crash_rows and adds more, without ever committing; prints "ready" once the transaction is
-// large enough, and waits to be killed.
+// database_crash_child KIND PROGRAM_DIR NAME — opens the test database the way the workstation does, starts
+// a transaction, changes every row of crash_rows and adds more without ever committing, prints "ready" once
+// the transaction is large, and waits to be killed.
 #include "TestDatabase.h"
 
 #include "core/U_DM_BASE.h"

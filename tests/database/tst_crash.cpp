@@ -37,7 +37,8 @@ private slots:
     {
         TEST_DATABASE_OPEN(database);
         const bool sqlite = kind == "sqlite";
-        QVERIFY2(database.exec(sqlite ? "CREATE TABLE crash_rows (id integer PRIMARY KEY AUTOINCREMENT, payload text NOT NULL)"
+        QVERIFY2(database.exec(sqlite ? "CREATE TABLE crash_rows (id integer PRIMARY KEY AUTOINCREMENT, "
+                                        "payload text NOT NULL)"
                                       : "CREATE TABLE crash_rows (id int NOT NULL AUTO_INCREMENT PRIMARY KEY, "
                                         "payload text NOT NULL) ENGINE=InnoDB"),
                  qPrintable(database.lastError()));
