@@ -8,10 +8,10 @@
 
 // The device drivers of the workstation: one interface per driver with the members the workstation calls.
 //
-// Which device answers behind a driver is chosen per driver in the devices settings file (DeviceDrivers::settingsPath(),
-// one INI group per driver name): "device=simulated" (the default) is a simulated device that keeps its state and
-// takes what a real device would measure or answer from the same group; "device=none" is a driver that is not
-// installed here, so creating it fails as a missing driver does.
+// Which device answers behind a driver is chosen per driver in the devices settings file
+// (DeviceDrivers::settingsPath(), one INI group per driver name): "device=simulated" (the default) is a simulated
+// device that keeps its state and takes what a real device would measure or answer from the same group;
+// "device=none" is a driver that is not installed here, so creating it fails as a missing driver does.
 
 // An error raised by a driver, with the driver's own text.
 class DeviceError : public std::runtime_error

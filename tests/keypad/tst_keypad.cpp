@@ -250,15 +250,16 @@ private slots:
         };
 
         QTest::newRow("no scales") << QVariantMap{} << "0" << QStringList{};
-        QTest::newRow("SLIM") << QVariantMap{{"slim", 1}, {"AddIn.Scale45/grams", 1234.5}} << "1.2345" << QStringList{};
+        QTest::newRow("SLIM") << QVariantMap{{"slim", 1}, {"AddIn.Scale45/grams", 1234.5}} << "1.2345"
+                              << QStringList{};
         QTest::newRow("SLIM not installed skips Massa-K")
             << with(massaAtCom3, {{"slim", 1}, {"AddIn.Scale45/device", "none"}, {"MassaK/grams", 500}}) << ""
             << QStringList{"Не удалось загрузить драйвер весов Штрих-СЛИМ, Scale45!Класс не зарегистрирован"};
         QTest::newRow("SLIM read error") << QVariantMap{{"slim", 1}, {"AddIn.Scale45/read_error", "Нет связи"}} << ""
                                          << QStringList{"Весы Штрих-СЛИМ подключены Нет связи"};
         QTest::newRow("Massa-K stable") << with(massaAtCom3, {{"MassaK/grams", 1250}}) << "1.250" << QStringList{};
-        QTest::newRow("Massa-K new range") << QVariantMap{{"massa_k2", 1}, {"massa_k_com", "COM3"}, {"MassaK2/grams", 75}}
-                                           << "0.075" << QStringList{};
+        QTest::newRow("Massa-K new range")
+            << QVariantMap{{"massa_k2", 1}, {"massa_k_com", "COM3"}, {"MassaK2/grams", 75}} << "0.075" << QStringList{};
         QTest::newRow("Massa-K unstable") << with(massaAtCom3, {{"MassaK/grams", 1250}, {"MassaK/stable", 0}}) << ""
                                           << QStringList{"Вес не стабилен!"};
         QTest::newRow("Massa-K not at that port") << with(massaAtCom3, {{"MassaK/connection", "COM4"}}) << ""
@@ -269,8 +270,9 @@ private slots:
             << "2.000" << QStringList{};
         QTest::newRow("Massa-K reading refused") << with(massaAtCom3, {{"MassaK/read_answer", 3}}) << "0"
                                                  << QStringList{};
-        QTest::newRow("Massa-K read error") << with(massaAtCom3, {{"MassaK/read_error", "Таймаут"}}) << ""
-                                            << QStringList{"Ошибка при попытке получить вес с весов МАССА-К... Таймаут"};
+        QTest::newRow("Massa-K read error")
+            << with(massaAtCom3, {{"MassaK/read_error", "Таймаут"}}) << ""
+            << QStringList{"Ошибка при попытке получить вес с весов МАССА-К... Таймаут"};
         QTest::newRow("Massa-K close error keeps the weight")
             << with(massaAtCom3, {{"MassaK/grams", 1250}, {"MassaK/close_error", "Порт занят"}}) << "1.250"
             << QStringList{"Ошибка при попытке инициализации весов МАССА-К... Порт занят"};
@@ -337,7 +339,8 @@ private slots:
         setUpScales(setup);
         // The seam answers the scales' messages; the keypad itself is asked directly.
         TPromptSeam seam;
-        const KeypadRun run = play(script + " <Return>", [&] { return FM_KEY_BOARD->ask("0", false, caption, fraction); });
+        const KeypadRun run =
+            play(script + " <Return>", [&] { return FM_KEY_BOARD->ask("0", false, caption, fraction); });
         QCOMPARE(run.shown, shown);
         QCOMPARE(run.answer.text, expected);
         QCOMPARE(shownTexts(seam), messages);
