@@ -135,14 +135,15 @@ void write_local_log(const QString &text)
 
 void write_journal(const QString &text, int type)
 {
+    static const QString statement = QStringLiteral("INSERT INTO z_logs (dt,front_descr,userid,type) VALUES (NOW(),?,?,?)");
     QSqlQuery query(QSqlDatabase::database("dbLogs", false));
-    query.prepare("INSERT INTO z_logs (dt,front_descr,userid,type) VALUES (NOW(),?,?,?)");
+    query.prepare(statement);
     query.addBindValue(redact_secrets(text).remove('"'));
     query.addBindValue(current_emp_id);
     query.addBindValue(type);
     if (!query.exec())
         write_screen_log("Ошибка при добавлении в журнал действий... " + query.lastError().text() + " "
-                         + query.lastQuery());
+                         + statement);
 }
 
 QString get_user_data_folder()
