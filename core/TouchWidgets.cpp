@@ -36,8 +36,8 @@ void TBigButton::paintEvent(QPaintEvent *)
     const QString caption = option.text;
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 2, -2, -2);
-    style()->drawItemText(&painter, textRect, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
+    // The whole face holds the caption: the style sheet's padding only sizes buttons that follow their hint.
+    style()->drawItemText(&painter, rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
                           isEnabled(), caption, QPalette::ButtonText);
 }
 
