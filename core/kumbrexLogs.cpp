@@ -69,20 +69,29 @@ bool TScreenLog::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void write_screen_log(const QString &text)
+namespace {
+
+// Runs the work now on the main thread, or queues it there from a worker (which never waits for it).
+template <typename Work> void on_main_thread(Work work)
 {
-    try {
-        const QString line = redact_secrets(text);
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && QThread::currentThread() != app->thread())
-            QMetaObject::invokeMethod(app, [line] { TScreenLog::instance().add(line); }, Qt::QueuedConnection);
-        else
-            TScreenLog::instance().add(line);
-    } catch (...) {
-    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, work, Qt::QueuedConnection);
+    else
+        work();
 }
 
-namespace {
+void insert_journal_row(const QString &text, int type)
+{
+    static const QString statement = QStringLiteral("INSERT INTO z_logs (dt,front_descr,userid,type) VALUES (NOW(),?,?,?)");
+    QSqlQuery query(QSqlDatabase::database("dbLogs", false));
+    query.prepare(statement);
+    query.addBindValue(text);
+    query.addBindValue(current_emp_id);
+    query.addBindValue(type);
+    if (!query.exec())
+        write_screen_log("Ошибка при добавлении в журнал действий... " + query.lastError().text() + " " + statement);
+}
 
 // Appends one dated line; an existing file is only ever appended to.
 bool append_dated_line(const QString &path, const QString &text, QString *error)
@@ -133,17 +142,18 @@ void write_local_log(const QString &text)
     }
 }
 
+void write_screen_log(const QString &text)
+{
+    try {
+        on_main_thread([line = redact_secrets(text)] { TScreenLog::instance().add(line); });
+    } catch (...) {
+    }
+}
+
 void write_journal(const QString &text, int type)
 {
-    static const QString statement = QStringLiteral("INSERT INTO z_logs (dt,front_descr,userid,type) VALUES (NOW(),?,?,?)");
-    QSqlQuery query(QSqlDatabase::database("dbLogs", false));
-    query.prepare(statement);
-    query.addBindValue(redact_secrets(text).remove('"'));
-    query.addBindValue(current_emp_id);
-    query.addBindValue(type);
-    if (!query.exec())
-        write_screen_log("Ошибка при добавлении в журнал действий... " + query.lastError().text() + " "
-                         + statement);
+    // The journal connection belongs to the main thread.
+    on_main_thread([row = redact_secrets(text).remove('"'), type] { insert_journal_row(row, type); });
 }
 
 QString get_user_data_folder()

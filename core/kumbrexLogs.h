@@ -47,7 +47,8 @@ private:
 void write_screen_log(const QString &text);
 // "localLog.txt" in the per-user data folder; a failure is reported to the screen log, the file is never emptied.
 void write_local_log(const QString &text);
-// A row of z_logs on the journal connection; a failure goes to the screen log.
+// A row of z_logs on the main thread's journal connection "dbLogs" (a worker's row is passed to the main thread),
+// its double quotes removed; a failure goes to the screen log.
 void write_journal(const QString &text, int type);
 // The per-user data folder, with a trailing separator.
 QString get_user_data_folder();

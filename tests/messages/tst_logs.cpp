@@ -139,10 +139,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("fromWorker");
 
         QTest::newRow("double quotes removed, single kept")
-            << "Счет \"12\" оплачен 'наличными'" << int(jt_pay) << "Счет 12 оплачен 'наличными'";
-        QTest::newRow("plain") << "Вход в интерфейс Кассир" << int(jt_interface_enter) << "Вход в интерфейс Кассир";
+            << "Счет \"12\" оплачен 'наличными'" << int(jt_pay) << "Счет 12 оплачен 'наличными'" << false;
+        QTest::newRow("from a worker thread") << "Вход в интерфейс \"Кассир\"" << int(jt_interface_enter)
+                                              << "Вход в интерфейс Кассир" << true;
     }
 
     void journal_row()
@@ -150,11 +152,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, type);
         QFETCH(QString, stored);
+        QFETCH(bool, fromWorker);
 
         QTemporaryDir folder;
         open_journal(folder.filePath("kumbrex_DBlog"));
         current_emp_id = 17;
-        write_journal(text, type);
+        if (fromWorker) {
+            std::unique_ptr<QThread> worker(QThread::create([&] { write_journal(text, type); }));
+            worker->start();
+            QVERIFY(worker->wait(5000));
+            QCoreApplication::processEvents();
+        } else {
+            write_journal(text, type);
+        }
         current_emp_id = 0;
 
         QSqlQuery query(QSqlDatabase::database("dbLogs"));
