@@ -5,6 +5,7 @@
 #include "core/U_DM_HTTP.h"
 #include "core/U_FM_MESSAGE.h"
 #include "core/U_MULTILANG.h"
+#include "core/WindowPresentation.h"
 #include "core/kumbrexLogs.h"
 
 #include <QSqlError>
@@ -112,7 +113,6 @@ bool HideGuest = false;
 bool HideObject = false;
 bool HideService = false;
 bool HideDiscount = false;
-bool show_modal = false;
 int menuType = 0;
 
 QString web_kassa_domen;
@@ -467,6 +467,7 @@ int readDividePayment()
 
 QString load_configuration()
 {
+    set_format_settings();
     sync_workplace = DM_BASE->is_sync_workplace();
     const std::optional<PointRow> row = readPointRow();
     if (!row) {

@@ -120,7 +120,6 @@ extern bool HideGuest;
 extern bool HideObject;
 extern bool HideService;
 extern bool HideDiscount;
-extern bool show_modal;               // interface screens shown plainly modal
 extern int menuType;
 
 // Address of the online fiscal service (option "web_kassa_domen").

@@ -1,5 +1,7 @@
 #include "core/kumbrexLogs.h"
 
+#include "core/ExtensionUnit.h"
+
 #include "core/U_MAIN.h"
 #include "core/WindowPresentation.h"
 #include "platform/SecretBox.h"
@@ -110,15 +112,6 @@ bool append_dated_line(const QString &path, const QString &text, QString *error)
     return true;
 }
 
-QString documents_folder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QString demangled(const char *name)
 {
     int status = 0;
@@ -163,7 +156,9 @@ QString get_user_data_folder()
 
 QString error_log_path()
 {
-    return documents_folder() + "/Kumbrex_Error.log";
+    const QString folder = get_documents_folder();
+    QDir().mkpath(folder);
+    return folder + "/Kumbrex_Error.log";
 }
 
 void write_error_log(const QString &class_name, const QString &message)

@@ -5,6 +5,8 @@
 #include "core/ExtensionUnit.h"
 #include "core/PromptSeam.h"
 #include "core/U_CONFIG.h"
+#include "core/WindowPresentation.h"
+#include "core/kumbrexLogs.h"
 #include "core/U_DM_BASE.h"
 #include "core/U_DM_HTTP.h"
 #include "core/U_MAIN.h"
@@ -61,9 +63,13 @@ bool openPoint(TestDatabase &database, const QVariantMap &row)
                          row.values());
 }
 
+// The screen log's texts without their line numbers.
 QString screenLog()
 {
-    return FM_MAIN->Memo1->toPlainText();
+    QStringList texts;
+    for (const QString &line : TScreenLog::instance().lines())
+        texts << line.section(") ", 1);
+    return texts.join('\n');
 }
 
 void forgetDevices()
@@ -111,7 +117,7 @@ private slots:
         QFile::remove(RegistryStore::filePath(RegistryStore::Key::Main));
         DeviceDrivers::clearSettings();
         forgetDevices();
-        FM_MAIN->Memo1->clear();
+        TScreenLog::instance().clear();
         point_id = 1;
         workplace_id = 3;
         getFR_PORTstatus_slot = nullptr;
@@ -191,7 +197,7 @@ private slots:
         QVERIFY2(database.exec(damage), qPrintable(database.lastError()));
         set_registry_value("btn_w", "200");
         DM_BASE->set_option("m_usediscount", "1", DM_BASE->dbConnect());
-        FM_MAIN->Memo1->clear();
+        TScreenLog::instance().clear();
         QCOMPARE(load_configuration(), missing);
         QVERIFY(config_missing);
         QCOMPARE(point_menu_id, 5);
