@@ -22,7 +22,7 @@ QString hex(const QString &text)
 QString readInOtherProcess(const QString &name, const QString &fallback)
 {
     QProcess tool;
-    tool.start(QStringLiteral(KUMBREX_BINARY_DIR) + "/tests/registry_tool", {"get", name, hex(fallback)});
+    tool.start(QStringLiteral(KUMBREX_BINARY_DIR) + "/kumbrex_settings", {"--hex", "get", name, hex(fallback)});
     if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
         return "<tool failed>";
     const QString out = QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
