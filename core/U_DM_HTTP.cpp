@@ -1,5 +1,6 @@
 #include "core/U_DM_HTTP.h"
 
+#include "core/U_DM_BASE.h"
 #include "core/U_MAIN.h"
 #include "core/kumbrexLogs.h"
 #include "platform/RegistryStore.h"
@@ -22,12 +23,7 @@
 
 TDM_HTTP *DM_HTTP = nullptr;
 
-int point_id = 0;
-int workplace_id = 0;
 int account_id = 0;
-QString point_name;
-QString workplace_name;
-int workplace_cash_id = 0;
 QString account_name;
 QString partner_info_1;
 QString partner_info_2;
@@ -112,7 +108,7 @@ QNetworkAccessManager *TDM_HTTP::thread_manager()
     return managers.localData();
 }
 
-THttpResult TDM_HTTP::exchange(THttpRequest request)
+THttpResult TDM_HTTP::exchange(const THttpRequest &request)
 {
     return run_http_exchange(thread_manager(), request);
 }
@@ -134,12 +130,19 @@ THttpResult TDM_HTTP::post_form(const QString &url, const QStringList &params, i
     return result;
 }
 
-QString TDM_HTTP::postQuery(const QString &url, const QStringList &params, int time_out, const QString &full_url)
+QString TDM_HTTP::post_answer(const QString &url, const QStringList &params, int time_out, const QString &full_url,
+                              THttpResult &result)
 {
-    const THttpResult result = post_form(url, params, time_out, full_url);
+    result = post_form(url, params, time_out, full_url);
     if (result.ok())
         return result.body;
     return substitute_answer(url, full_url.isEmpty() ? cloud_base_url() + url : full_url, result);
+}
+
+QString TDM_HTTP::postQuery(const QString &url, const QStringList &params, int time_out, const QString &full_url)
+{
+    THttpResult result;
+    return post_answer(url, params, time_out, full_url, result);
 }
 
 QString TDM_HTTP::getQuery(const QString &url)

@@ -33,11 +33,6 @@ public:
     // status the body of that answer, on any other failure an empty text.
     QString postQuery_iKKM(const QString &ip, const QString &url, const QStringList &params, int time_out);
 
-    // The same post as postQuery, with the logging of postQuery, but the outcome itself: sign-in
-    // decisions are taken from the client's own error kind, never from words in an answer.
-    THttpResult post_form(const QString &url, const QStringList &params, int time_out,
-                          const QString &full_url = QString());
-
     bool tryLogin(const QSqlDatabase &connect, const QString &sLogin, const QString &sPass, bool checkSave,
                   QString &Response, bool not_all);
     bool tryLoginUseCookies(const QSqlDatabase &connect, bool not_all);
@@ -47,27 +42,27 @@ public:
 
     TCookieStore &cookie_store() { return cookies; }
 
+    // The time-out of the sign-in post and the connection check, in milliseconds; tests shorten it.
+    int sign_in_time_out = 10000;
+
 private:
     QNetworkAccessManager *thread_manager();
-    THttpResult exchange(THttpRequest request);
-    bool offline_sign_in(const QString &sLogin, const QString &sPass, bool checkSave, QString &Response);
+    THttpResult exchange(const THttpRequest &request);
+    // A form post with the success line of postQuery; the sign-in decides from its error kind.
+    THttpResult post_form(const QString &url, const QStringList &params, int time_out, const QString &full_url);
+    // postQuery's answer, with the outcome it was made from.
+    QString post_answer(const QString &url, const QStringList &params, int time_out, const QString &full_url,
+                        THttpResult &result);
 
     TCookieStore cookies;
     QThreadStorage<QNetworkAccessManager *> managers;
-    // The credentials the back office has just accepted, handed to the offline store by the full check.
-    QString verified_login;
-    QString verified_pass;
 };
 
 extern TDM_HTTP *DM_HTTP;
 
-// Session identity from the connection check, held for the whole run.
-extern int point_id;
-extern int workplace_id;
+// Session identity from the connection check, held for the whole run (the point and workplace ids and
+// names are the database module's).
 extern int account_id;
-extern QString point_name;
-extern QString workplace_name;
-extern int workplace_cash_id;
 extern QString account_name;
 extern QString partner_info_1;
 extern QString partner_info_2;
@@ -82,6 +77,8 @@ void compose_cloud_address();
 QString cloud_base_url();
 
 bool cloud_logout();
+// Deletes every stored cookie value and sets "cookie_count" to "0".
+void clear_stored_cookies();
 void send_usage_statistics(const QSqlDatabase &connection);
 // One exchange with the cash-control server of "cash_control_ip" and "cash_control_port".
 QString send_to_cash_control(const QString &text);

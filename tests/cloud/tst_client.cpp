@@ -134,6 +134,7 @@ class TestClient : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
+    std::unique_ptr<TestCloudModules> modules;
 
     void pointAt(quint16 port)
     {
@@ -145,24 +146,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        FM_MAIN = new TFM_MAIN();
-        DM_HTTP = new TDM_HTTP();
+        modules = std::make_unique<TestCloudModules>();
     }
 
-    void init()
-    {
-        backoffice.pointWorkstation();
-        QVERIFY(backoffice.clearFaults());
-        QVERIFY(backoffice.clearRequests());
-    }
+    void init() { QVERIFY(backoffice.reset()); }
 
-    void cleanupTestCase()
-    {
-        delete DM_HTTP;
-        DM_HTTP = nullptr;
-        delete FM_MAIN;
-        FM_MAIN = nullptr;
-    }
+    void cleanupTestCase() { modules.reset(); }
 
     void substituteAnswers_data()
     {

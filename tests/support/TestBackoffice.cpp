@@ -2,6 +2,7 @@
 
 #include "core/HttpExchange.h"
 #include "core/U_DM_HTTP.h"
+#include "core/U_MAIN.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include <QElapsedTimer>
@@ -76,6 +77,21 @@ void TestBackoffice::pointWorkstation() const
 {
     set_registry_value("proxy_url", url());
     compose_cloud_address();
+}
+
+bool TestBackoffice::reset()
+{
+    pointWorkstation();
+    return clearFaults() && clearRequests();
+}
+
+void TestBackoffice::forgetSignIn()
+{
+    for (const char *name : {"login", "pass", "saveLogin"})
+        delete_registry_value(name);
+    clear_stored_cookies();
+    if (DM_HTTP)
+        DM_HTTP->cookie_store().clear();
 }
 
 bool TestBackoffice::control(const QStringList &fields, QByteArray *answer)
@@ -154,4 +170,18 @@ quint16 TestBackoffice::closedPort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
+}
+
+TestCloudModules::TestCloudModules()
+{
+    FM_MAIN = new TFM_MAIN();
+    DM_HTTP = new TDM_HTTP();
+}
+
+TestCloudModules::~TestCloudModules()
+{
+    delete DM_HTTP;
+    DM_HTTP = nullptr;
+    delete FM_MAIN;
+    FM_MAIN = nullptr;
 }

@@ -38,6 +38,10 @@ public:
 
     // Points the workstation's cloud address at the emulator ("proxy_url", then compose_cloud_address()).
     void pointWorkstation() const;
+    // Before each test: points the workstation at the emulator, clears its faults and its request log.
+    bool reset();
+    // Forgets every sign-in of the workstation: "login", "pass", "saveLogin", the stored and the live cookies.
+    static void forgetSignIn();
 
     // kind: delay (value ms), status (value code), redirect, garbage, answer (value text);
     // script "*" for every script; count = how many requests it affects, -1 until cleared.
@@ -61,4 +65,12 @@ private:
     QNetworkAccessManager manager;
     quint16 listening = 0;
     QString failure;
+};
+
+// The main window and the HTTP module that the cloud routines write to, for a whole test program.
+class TestCloudModules
+{
+public:
+    TestCloudModules();
+    ~TestCloudModules();
 };
