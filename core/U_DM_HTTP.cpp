@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/SecretBox.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 
 #include <stdexcept>
@@ -85,6 +87,16 @@ QString substitute_answer(const QString &url, const QString &target, const THttp
     if (result.failure == THttpResult::Failure::HostNotFound)
         return QStringLiteral("no_internet");
     return result.error_text;
+}
+
+// The screen log's line count and ") ", shown in a get's line; a worker's lines reach the log later, so a
+// worker's get shows none.
+QString screen_log_count()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        return QString();
+    return QString::number(TScreenLog::instance().lines().size()) + ") ";
 }
 
 }
@@ -157,7 +169,7 @@ QString TDM_HTTP::getQuery(const QString &url)
         write_screen_log("ERROR! Ошибка! При GET запросе=" + target + " " + result.error_text);
         return result.error_text;
     }
-    write_screen_log("Ответ... " + target + "   " + result.body);
+    write_screen_log("Ответ... " + target + "   " + screen_log_count() + result.body);
     return result.body;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QtTest>
 
@@ -163,7 +165,8 @@ private slots:
         QString response;
         QVERIFY(!DM_HTTP->tryLogin(db.db(), TestBackoffice::demoLogin(), "wrong", true, response, false));
         QCOMPARE(get_json_value(response, "message"), QString("Неверный логин или пароль!"));
-        QVERIFY(FM_MAIN->Memo1->toPlainText().contains("Авторизация провалилась! Аккаунт: " + TestBackoffice::demoLogin()));
+        QVERIFY(TScreenLog::instance().lines().last().endsWith("Авторизация провалилась! Аккаунт: "
+                                                               + TestBackoffice::demoLogin()));
         QCOMPARE(get_registry_value("saveLogin", ""), QString());
     }
 
@@ -327,6 +330,38 @@ private slots:
         QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("Касса 1"));
     }
 
+    void usageStatistics()
+    {
+        TEST_DATABASE(db, "sqlite");
+        QVERIFY(db.open());
+        QVERIFY(signIn(db));
+        QVERIFY(db.exec("CREATE TABLE p_interface_statistic (interface int, interface_name varchar(255),"
+                        " lastaction datetime)"));
+        const QString script = "/front/php_local/statistic.php";
+        const QStringList identity = {"acid", "apid", "apname", "wpid", "wpname", "base_type", "front_version",
+                                      "version_date"};
+
+        send_usage_statistics(db.db());
+        auto sent = backoffice.requests(script);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().fieldNames(), identity);
+        QCOMPARE(sent.first().field("apname"), QString("Кафе Демо"));
+        QCOMPARE(sent.first().field("front_version"), QString("1,1014"));
+
+        QVERIFY(db.exec("INSERT INTO p_interface_statistic VALUES (2, 'Официант \"Зал\"', '2026-03-05 09:07:03'),"
+                        " (5, 'Касса', '2026-03-05 10:00:00')"));
+        QVERIFY(backoffice.clearRequests());
+        send_usage_statistics(db.db());
+        sent = backoffice.requests(script);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().fieldNames(), identity + QStringList({"item_count", "interface0", "interface1"}));
+        QCOMPARE(sent.first().field("item_count"), QString("2"));
+        const QJsonObject first = QJsonDocument::fromJson(sent.first().field("interface0").toUtf8()).object();
+        QCOMPARE(first.value("interface").toString(), QString("2"));
+        QCOMPARE(first.value("interface_name").toString(), QString("Официант \"Зал\""));
+        QCOMPARE(first.value("lastaction").toString(), QString("2026-03-05 09:07:03"));
+    }
+
     void noSecretInAnyLog()
     {
         TEST_DATABASE(db, "sqlite");
@@ -342,7 +377,9 @@ private slots:
         const QList<QNetworkCookie> cookies = DM_HTTP->cookie_store().all();
         QCOMPARE(cookies.size(), 1);
         const QStringList secrets = {TestBackoffice::demoPassword(), QString::fromLatin1(cookies.first().value()), token};
-        QStringList texts = {FM_MAIN->Memo1->toPlainText()};
+        const QString screen = TScreenLog::instance().lines().join('\n');
+        QVERIFY(screen.contains("Ответ... " + backoffice.url() + check_script + "   [ответ скрыт"));
+        QStringList texts = {screen};
         QStringList names = {"screen log"};
         // Every file of this test's own folders: settings, local log, error log, databases and journal.
         QDirIterator files(QFileInfo(qEnvironmentVariable("HOME")).path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
