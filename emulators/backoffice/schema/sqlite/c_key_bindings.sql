@@ -5,5 +5,4 @@ CREATE TABLE c_key_bindings (
   key_system TEXT,
   form TEXT,
   action TEXT
-);
-CREATE INDEX c_key_bindings_form_key ON c_key_bindings (form, key_system);
+)

@@ -27,5 +27,4 @@ CREATE TABLE t_employee_front_rights (
   view_material_report INTEGER,
   view_remainder_report INTEGER,
   view_akt INTEGER
-);
-CREATE INDEX t_employee_front_rights_empid ON t_employee_front_rights (empid);
+)

@@ -6,4 +6,4 @@ CREATE TABLE z_manage_msg (
   msg TEXT,
   dt DATETIME,
   idlink INTEGER
-);
+)

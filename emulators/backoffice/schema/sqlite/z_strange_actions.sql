@@ -9,5 +9,4 @@ CREATE TABLE z_strange_actions (
   change_id INTEGER,
   empid INTEGER,
   idlink INTEGER
-);
-CREATE INDEX z_strange_actions_orderid_action ON z_strange_actions (orderid, action);
+)
