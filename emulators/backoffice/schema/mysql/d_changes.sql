@@ -1,0 +1,8 @@
+CREATE TABLE d_changes (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  idautomated_point int(11) DEFAULT NULL,
+  closed int(11) NOT NULL DEFAULT 0,
+  idlink int(11) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idautomated_point (idautomated_point)
+) ENGINE=InnoDB

@@ -1,0 +1,6 @@
+CREATE TABLE s_employee (
+  id int(11) NOT NULL,
+  isonline int(11) DEFAULT 0,
+  lastaction int(11) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB

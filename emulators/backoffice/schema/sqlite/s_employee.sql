@@ -1,0 +1,5 @@
+CREATE TABLE s_employee (
+  id int PRIMARY KEY NOT NULL,
+  isonline int DEFAULT 0,
+  lastaction int DEFAULT NULL
+)

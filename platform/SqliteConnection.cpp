@@ -1,0 +1,238 @@
+#include "platform/SqliteConnection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+struct DateTimeParts
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class TextCursor
+{
+public:
+    TextCursor(const char *text, int size) : at(text), end(text + size) {}
+
+    // Reads 1..maxDigits decimal digits.
+    bool number(int maxDigits, int *value)
+    {
+        int digits = 0;
+        *value = 0;
+        while (at < end && digits < maxDigits && *at >= '0' && *at <= '9') {
+            *value = *value * 10 + (*at++ - '0');
+            ++digits;
+        }
+        return digits > 0;
+    }
+    bool take(const char *choices)
+    {
+        if (at < end)
+            for (const char *c = choices; *c; ++c)
+                if (*at == *c) {
+                    ++at;
+                    return true;
+                }
+        return false;
+    }
+    bool atEnd()
+    {
+        while (at < end && *at == ' ')
+            ++at;
+        return at == end;
+    }
+
+private:
+    const char *at;
+    const char *end;
+};
+
+// The date-time texts the workstation writes: year-month-day (with "-", "." or "/"), optionally followed by
+// hours:minutes[:seconds[.fraction]] after a blank or "T".
+bool parseDateTime(sqlite3_value *value, DateTimeParts *parts)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return false;
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    if (!text)
+        return false;
+    TextCursor cursor(text, sqlite3_value_bytes(value));
+    if (!cursor.number(4, &parts->year) || !cursor.take("-./") || !cursor.number(2, &parts->month)
+        || !cursor.take("-./") || !cursor.number(2, &parts->day))
+        return false;
+    if (cursor.take(" T")) {
+        if (!cursor.number(2, &parts->hour) || !cursor.take(":") || !cursor.number(2, &parts->minute))
+            return false;
+        if (cursor.take(":")) {
+            if (!cursor.number(2, &parts->second))
+                return false;
+            int fraction = 0;
+            if (cursor.take(".") && !cursor.number(9, &fraction))
+                return false;
+        }
+    }
+    return cursor.atEnd() && QDate(parts->year, parts->month, parts->day).isValid() && parts->hour < 24
+           && parts->minute < 60 && parts->second < 60;
+}
+
+void sqlNow(sqlite3_context *context, int, sqlite3_value **)
+{
+    const QByteArray now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz").toLatin1();
+    sqlite3_result_text(context, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+// MySQL reads a condition as a number: NULL and zero are false, a text counts by its leading number.
+void sqlIf(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const bool condition = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
+    sqlite3_result_value(context, argv[condition ? 1 : 2]);
+}
+
+void sqlIfNull(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(context, argv[sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0]);
+}
+
+void sqlConcat(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc < 1) {
+        sqlite3_result_error(context, "wrong number of arguments to function CONCAT()", -1);
+        return;
+    }
+    std::string joined;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+        joined.append(text ? text : "", size_t(sqlite3_value_bytes(argv[i])));
+    }
+    sqlite3_result_text(context, joined.data(), int(joined.size()), SQLITE_TRANSIENT);
+}
+
+void sqlDayOfWeek(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    DateTimeParts parts;
+    if (!parseDateTime(argv[0], &parts)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Qt counts Monday 1 .. Sunday 7; MySQL counts Sunday 1 .. Saturday 7.
+    sqlite3_result_int(context, QDate(parts.year, parts.month, parts.day).dayOfWeek() % 7 + 1);
+}
+
+void sqlHour(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    DateTimeParts parts;
+    if (parseDateTime(argv[0], &parts))
+        sqlite3_result_int(context, parts.hour);
+    else
+        sqlite3_result_null(context);
+}
+
+void sqlMinute(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    DateTimeParts parts;
+    if (parseDateTime(argv[0], &parts))
+        sqlite3_result_int(context, parts.minute);
+    else
+        sqlite3_result_null(context);
+}
+
+bool runStatement(QSqlDatabase &db, const QString &statement, const QString &expected, QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+        *error = query.lastError();
+        return false;
+    }
+    if (!expected.isEmpty() && (!query.next() || query.value(0).toString().compare(expected, Qt::CaseInsensitive))) {
+        *error = QSqlError(statement, "unexpected answer", QSqlError::ConnectionError);
+        return false;
+    }
+    return true;
+}
+
+}
+
+sqlite3 *SqliteConnection::handle(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant value = db.driver()->handle();
+    if (!value.isValid() || qstrcmp(value.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(value.constData());
+}
+
+bool SqliteConnection::registerMysqlFunctions(sqlite3 *handle)
+{
+    struct Function
+    {
+        const char *name;
+        int arguments;
+        bool deterministic;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    static const Function functions[] = {
+        {"NOW", 0, false, sqlNow},           {"IF", 3, true, sqlIf},       {"IFNULL", 2, true, sqlIfNull},
+        {"CONCAT", -1, true, sqlConcat},     {"DAYOFWEEK", 1, true, sqlDayOfWeek},
+        {"HOUR", 1, true, sqlHour},          {"MINUTE", 1, true, sqlMinute},
+    };
+    for (const Function &function : functions) {
+        const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (sqlite3_create_function_v2(handle, function.name, function.arguments, flags, nullptr, function.call,
+                                       nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::open(QSqlDatabase &db, QSqlError *error)
+{
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db.open()) {
+        *error = db.lastError();
+        return false;
+    }
+    sqlite3 *raw = handle(db);
+    bool ok = raw && registerMysqlFunctions(raw);
+    if (!ok)
+        *error = QSqlError("SQLite", "the SQL functions cannot be registered", QSqlError::ConnectionError);
+    // The catalogue read makes a damaged or foreign file fail here rather than at the first real statement.
+    ok = ok && runStatement(db, "SELECT count(*) FROM sqlite_master", QString(), error)
+         && runStatement(db, "PRAGMA journal_mode=WAL", "wal", error)
+         && runStatement(db, "PRAGMA synchronous=FULL", QString(), error);
+    if (!ok)
+        db.close();
+    return ok;
+}
+
+int SqliteConnection::primaryCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+bool SqliteConnection::isDamaged(const QSqlError &error)
+{
+    const int code = primaryCode(error);
+    return code == codeCorrupt || code == codeNotADatabase;
+}
+
+bool SqliteConnection::inTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *raw = handle(db);
+    return raw && sqlite3_get_autocommit(raw) == 0;
+}
