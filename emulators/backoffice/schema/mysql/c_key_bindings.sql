@@ -7,4 +7,4 @@ CREATE TABLE c_key_bindings (
   action varchar(100) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY form_key (form, key_system)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+) ENGINE=InnoDB

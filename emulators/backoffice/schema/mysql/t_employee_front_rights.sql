@@ -29,4 +29,4 @@ CREATE TABLE t_employee_front_rights (
   view_akt int(11) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY empid (empid)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+) ENGINE=InnoDB

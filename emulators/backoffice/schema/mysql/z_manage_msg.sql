@@ -7,4 +7,4 @@ CREATE TABLE z_manage_msg (
   dt datetime DEFAULT NULL,
   idlink int(11) DEFAULT NULL,
   PRIMARY KEY (id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+) ENGINE=InnoDB

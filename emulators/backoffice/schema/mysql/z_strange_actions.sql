@@ -11,4 +11,4 @@ CREATE TABLE z_strange_actions (
   idlink int(11) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY orderid_action (orderid, action)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+) ENGINE=InnoDB
