@@ -160,6 +160,8 @@ QString run_key_binding(const QString &form_name, int key_code)
 
 void call_method_by_name(QObject *window, const QString &method_name)
 {
+    if (!window)
+        return;
     const QMetaObject *meta = window->metaObject();
     const int index = meta->indexOfMethod(QMetaObject::normalizedSignature((method_name + "()").toUtf8().constData()));
     if (index < 0)
