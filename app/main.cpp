@@ -5,6 +5,7 @@
 #include "core/U_FM_LOG_SHOW.h"
 #include "core/U_FM_LOGO.h"
 #include "core/U_KEY_BOARD.h"
+#include "core/KumbrexApplication.h"
 #include "core/U_MAIN.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
@@ -14,7 +15,6 @@
 #include "platform/InstanceLock.h"
 #include "venue/U_DM_URV.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -42,7 +42,8 @@ template <typename T> void destroy(T *&module)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    install_terminate_handler();
+    TKumbrexApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
     run_unit_startup_work();

@@ -12,6 +12,11 @@
 // point's row of s_automated_point, the account switches of c_base and the workstation's registry settings, and the
 // driver objects of the fiscal register and the Massa-K scales. They keep their last loaded values between loads.
 
+// Loads the configuration on the main thread. Empty when loaded; "Данные отсутствуют." when the point's row cannot
+// be read, and then only config_missing changes. Raises for an unreadable "menuType" and for an ATOL driver that
+// cannot be created for printing.
+QString load_configuration();
+
 extern bool config_missing;
 
 // The point's row of s_automated_point.
@@ -70,7 +75,8 @@ extern bool m_usetarifs;
 extern bool m_usechats;
 extern bool m_useurvr;
 
-// The workstation's registry settings (default_lang is the dictionary's, in U_MULTILANG).
+// The workstation's registry settings. Also loaded here: default_lang (U_MULTILANG) and which_fr_use, loyalty_plg,
+// sposterminal_plg, round_sale, format_sale (ExtensionUnit).
 extern QString cash_control_ip;
 extern QString cash_control_port;
 extern QString prefix_w;              // barcode prefix of weighed goods
@@ -84,12 +90,7 @@ extern int btn_size;
 extern QString btn_font;
 extern bool search_in_global;
 extern int not_print_null_pos;
-extern int which_fr_use;              // 0 Shtrih, 1 COM-port register, 2 and 3 ATOL, 4 iKKM, 99 WebKassa, 100 print driver, -1 none
-extern bool loyalty_plg;
-extern bool sposterminal_plg;
 extern int use_micro_f;
-extern int round_sale;
-extern int format_sale;
 extern int use_slim_scale;
 extern int use_massa_k;
 extern int use_massa_k2;
@@ -119,7 +120,6 @@ extern bool HideGuest;
 extern bool HideObject;
 extern bool HideService;
 extern bool HideDiscount;
-extern bool show_modal;               // interface screens shown plainly modal
 extern int menuType;
 
 // Address of the online fiscal service (option "web_kassa_domen").

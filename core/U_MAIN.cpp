@@ -3,6 +3,7 @@
 #include "core/U_DM_HTTP.h"
 #include "core/U_DM_SYNC.h"
 #include "core/U_MULTILANG.h"
+#include "core/kumbrexLogs.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -69,6 +70,7 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     Memo1->setFixedHeight(149);
     Memo1->setVisible(false);
     layout->addWidget(Memo1);
+    TScreenLog::instance().show_in(Memo1);
 
     Timer = addTimer("Timer", 600000);
     tmr_pb = addTimer("tmr_pb", 1000);

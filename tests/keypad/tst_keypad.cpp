@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "PromptTexts.h"
 
 #include "core/PromptSeam.h"
 #include "core/U_CONFIG.h"
@@ -97,14 +98,6 @@ void setUpScales(const QVariantMap &setup)
     };
     scale_massa_k = use_massa_k ? create(DeviceDrivers::massaK) : nullptr;
     scale_massa_k2 = use_massa_k2 ? create(DeviceDrivers::massaK2) : nullptr;
-}
-
-QStringList shownTexts(const TPromptSeam &seam)
-{
-    QStringList texts;
-    for (const TPromptShown &shown : seam.shown)
-        texts << shown.text;
-    return texts;
 }
 
 }

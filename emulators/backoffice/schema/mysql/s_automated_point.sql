@@ -61,4 +61,4 @@ CREATE TABLE s_automated_point (
   pwdclient varchar(255) DEFAULT NULL,
   pwdexit varchar(255) DEFAULT NULL,
   PRIMARY KEY (id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB

@@ -3,4 +3,4 @@ CREATE TABLE s_pointurv (
   name varchar(255) DEFAULT NULL,
   id_location int(11) DEFAULT NULL,
   PRIMARY KEY (id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB

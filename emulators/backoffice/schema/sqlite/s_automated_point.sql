@@ -61,4 +61,4 @@ CREATE TABLE s_automated_point (
   pwdclient TEXT,
   pwdexit TEXT,
   PRIMARY KEY (id)
-);
+)

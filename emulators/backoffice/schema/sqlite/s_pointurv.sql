@@ -3,4 +3,4 @@ CREATE TABLE s_pointurv (
   name TEXT,
   id_location INTEGER,
   PRIMARY KEY (id)
-);
+)

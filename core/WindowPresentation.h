@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+class QDialog;
+class QWidget;
+class TSmartMessage;
+
+// The interface screens are shown plainly modal (registry "showModal" = "1", set by the configuration loader).
+extern bool show_modal;
+
+// Modal results shared by every window: callers compare these numbers.
+enum modal_result { mr_none = 0, mr_ok = 1, mr_cancel = 2, mr_abort = 3, mr_retry = 4, mr_ignore = 5, mr_yes = 6,
+                    mr_no = 7, mr_close = 8 };
+
+// Registry "windowed" = "1": a sizeable, maximised window with system menu, minimise and maximise;
+// otherwise a borderless window covering the screen.
+void apply_window_mode(QWidget *form);
+
+// Shows an interface screen and returns its modal result once it has one. With show_modal the form is shown
+// plainly modal; otherwise it is shown and polled (after apply_window_mode when apply_mode) until it gets a result,
+// a form hidden without one getting mr_close. Under a test seam the shown form is recorded (kind "form", text the
+// object name, caption the window title) and its result is the answer's choice when above 0, else mr_ok for an
+// accepted answer and mr_cancel otherwise.
+int show_form_modal(QDialog *form, bool apply_mode);
+
+// Places the control at the form's centre, moved by the offsets.
+void center_control(QWidget *control, QWidget *form, int top_offset, int left_offset);
+
+// The program-wide format settings: dates, times and numbers written as text.
+struct TFormatSettings
+{
+    QChar date_separator = '.';
+    QChar time_separator = ':';
+    QChar decimal_separator = '.';
+    QString short_date_format = "dd.MM.yyyy";
+    QString long_date_format = "d MMMM yyyy 'г.'";
+    QString short_time_format = "H:mm";
+    QString long_time_format = "H:mm:ss";
+};
+extern TFormatSettings format_settings;
+
+// Sets the program-wide format settings (and the C and Qt number locales to the decimal point).
+void set_format_settings();
+
+// A date and time as text: the short date, a blank and the long time.
+QString date_time_to_str(const QDateTime &moment);
+
+// The conversion error of a text that is not a number.
+class EConvertError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An amount typed with a comma or a point; throws EConvertError for a text that is not a finite number.
+double string_to_float(const QString &text);
+
+// One short self-closing notice of a window's smart-message component, in Arial of the given size and colour.
+void show_smart_message(TSmartMessage *box, const QString &text, int font_size, const QColor &font_colour);
+
+// The plain display of weak machines (quality_visible 0): every text of the window drawn without antialiasing.
+void apply_plain_display(QWidget *form);

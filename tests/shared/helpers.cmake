@@ -1,0 +1,16 @@
+# Stub libraries of the program folder for the shared routines' tests: the relay board (whole and without its
+# switch entry) and a loyalty plug-in (working and without its entry).
+set(shared_stub_dir ${CMAKE_CURRENT_LIST_DIR}/stubs)
+function(shared_stub target source)
+  add_library(${target} MODULE ${shared_stub_dir}/${source})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  add_dependencies(tst_shared_libraries ${target})
+  string(TOUPPER ${target} macro)
+  target_compile_definitions(tst_shared_libraries PRIVATE ${macro}="$<TARGET_FILE:${target}>")
+endfunction()
+shared_stub(stub_pwr8 pwr8_stub.c)
+shared_stub(stub_pwr8_no_set pwr8_stub.c PWR8_WITHOUT_SET)
+shared_stub(stub_loyalty loyalty_stub.c)
+shared_stub(stub_loyalty_no_entry loyalty_stub.c LOYALTY_WITHOUT_ENTRY)
