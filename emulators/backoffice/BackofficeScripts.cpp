@@ -1,5 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
+#include "emulators/backoffice/SyncScripts.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkCookie>
@@ -97,6 +99,11 @@ const TScript scripts[] = {
     {"/login.php", false, login_page},
     {"/front/php_local/answerToCheckConnection.php", true, connection_check},
     {"/front/php_local/statistic.php", true, statistic},
+    {"/front/php_local/actualBaseStruct.php", true, actual_base_struct},
+    {"/front/php_local/base_changes.php", true, base_changes},
+    {"/front/php_local/need_download.php", true, need_download},
+    {"/front/php_local/getDataToLocal.php", true, get_data_to_local},
+    {"/front/php_local/delete_.php", true, delete_rows},
 };
 
 }

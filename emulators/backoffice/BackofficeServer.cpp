@@ -91,7 +91,7 @@ TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddr
     if (request.path == QLatin1String(TBackofficeControl::script_path)) {
         if (!peer.isLoopback())
             return TScriptAnswer::text("forbidden", 403);
-        return control.handle(request);
+        return control.handle(store, request);
     }
     request.session = store.find_session(session_id(request.cookie));
     control.log(request);

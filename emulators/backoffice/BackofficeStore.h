@@ -15,7 +15,8 @@ struct TSession
     int workplace_id = 0;
 };
 
-// The emulator's own SQLite store: accounts, points, workplaces with their sign-in, and sessions.
+// The emulator's own SQLite store: accounts, points, workplaces with their sign-in, sessions, and the chain's
+// reference tables (BackofficeTables.h).
 class TBackofficeStore
 {
 public:
