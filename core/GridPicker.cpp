@@ -5,7 +5,6 @@
 #include "core/U_DM_BASE.h"
 #include "core/U_HOT_KEYS.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSqlError>
 #include <QVBoxLayout>
@@ -24,14 +23,10 @@ TGridPickerForm::TGridPickerForm(const QString &cancelName, const QString &cance
     for (TBigButton *button : {cancelButton, acceptButton})
         button->setFixedHeight(70);
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(0);
-    bar->addWidget(cancelButton, 1);
-    bar->addWidget(acceptButton, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(dbgrd1, 1);
-    layout->addLayout(bar);
+    layout->addLayout(half_button_bar(cancelButton, acceptButton));
 
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(acceptButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -133,6 +133,8 @@ void THelper::leaveEvent(QEvent *event)
 
 void show_helper_alert(const TMyAlertMessage &messages)
 {
+    if (messages.isEmpty())
+        return;
     if (!Helper) {
         Helper = new THelper(FM_MAIN);
         QObject::connect(Helper, &QObject::destroyed, [] { Helper = nullptr; });

@@ -48,5 +48,5 @@ private:
 // The one hint popup of the run, created on first use.
 extern THelper *Helper;
 
-// Shows the hint popup with these pages at the mouse pointer.
+// Shows the hint popup with these pages at the mouse pointer; no pages show nothing.
 void show_helper_alert(const TMyAlertMessage &messages);

@@ -4,6 +4,7 @@
 #include "core/WindowPresentation.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 
 TTouchDialog::TTouchDialog(QWidget *parent, Qt::WindowFlags extraFlags)
@@ -29,4 +30,13 @@ void center_on_main_window(QWidget *window)
     else
         return;
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+QHBoxLayout *half_button_bar(QWidget *left, QWidget *right)
+{
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(0);
+    bar->addWidget(left, 1);
+    bar->addWidget(right, 1);
+    return bar;
 }

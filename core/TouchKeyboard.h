@@ -9,7 +9,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class TBigButton;
 
-// One on-screen keyboard of 53 keys in the English (QWERTY) or the Russian layout: the digit row with "`", "-",
+// One on-screen keyboard in the English (QWERTY) or the Russian layout: the digit row with "`", "-",
 // "=", "\" and backspace; tab, the top letter row and Enter; caps lock and the middle letter row; the two shift
 // keys around the bottom letter row with "/"; the space bar. A key types into the focused control of its window
 // (the entry when none has the focus) as the hardware key would. Shift acts on the next key, caps lock on the

@@ -5,7 +5,6 @@
 #include <QString>
 
 class QFrame;
-class QSqlQuery;
 class TBigButton;
 class TTileList;
 

@@ -4,7 +4,6 @@
 #include "core/TouchKeyboard.h"
 #include "core/TouchWidgets.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -26,15 +25,11 @@ TFM_ORDER_NOTE::TFM_ORDER_NOTE(QWidget *parent) : TTouchDialog(parent)
     for (TBigButton *button : {btn_cancel_client, pnl_add_client})
         button->setFixedHeight(64);
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(0);
-    bar->addWidget(btn_cancel_client, 1);
-    bar->addWidget(pnl_add_client, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(memo_order_note, 1);
     layout->addWidget(keyboards);
-    layout->addLayout(bar);
+    layout->addLayout(half_button_bar(btn_cancel_client, pnl_add_client));
 
     connect(btn_cancel_client, &QPushButton::clicked, this, &TFM_ORDER_NOTE::btn_cancel_clientClick);
     connect(pnl_add_client, &QPushButton::clicked, this, &TFM_ORDER_NOTE::pnl_add_clientClick);

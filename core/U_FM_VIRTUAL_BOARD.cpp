@@ -5,7 +5,6 @@
 #include "core/TouchWidgets.h"
 #include "core/U_MULTILANG.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -40,15 +39,11 @@ TFM_VIRTUAL_BOARD::TFM_VIRTUAL_BOARD(QWidget *parent) : TTouchDialog(parent)
         keyboards->showRussian(default_lang == 0);
     }
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(0);
-    bar->addWidget(Panel4, 1);
-    bar->addWidget(Panel7, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(Edit1);
     layout->addWidget(keyboards, 1);
-    layout->addLayout(bar);
+    layout->addLayout(half_button_bar(Panel4, Panel7));
 
     connect(Panel4, &QPushButton::clicked, this, &TFM_VIRTUAL_BOARD::Panel4Click);
     connect(Panel7, &QPushButton::clicked, this, &TFM_VIRTUAL_BOARD::Panel7Click);

@@ -11,6 +11,8 @@
 #include "core/U_FM_SELECT_EMPLOYEE.h"
 #include "core/U_FM_SELECT_OBJECT.h"
 #include "core/U_HOT_KEYS.h"
+#include "core/U_MAIN.h"
+#include "core/U_MULTILANG.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -267,6 +269,35 @@ private slots:
         for (int n = 1; n <= 8; ++n)
             expected << QString("[Зал]-Стол %1").arg(n);
         QCOMPARE(rows, expected);
+    }
+
+    void table_list_captions_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("captions");   // header, accept, cancel
+        QTest::newRow("Russian") << 0 << QStringList{"Столик", "Выбрать", "Отмена"};
+        QTest::newRow("English") << 1 << QStringList{"Table", "Select", "Cancel"};
+    }
+
+    void table_list_captions()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, captions);
+        TEST_DATABASE(database, "sqlite");
+        QVERIFY(database.open());
+        QVERIFY2(prepare(database), qPrintable(database.lastError()));
+        program_dir = qEnvironmentVariable("KUMBREX_PROGRAM_DIR");
+        QFile::remove(program_dir + "/dic.csv");
+        QVERIFY(QFile::copy(QStringLiteral(KUMBREX_SOURCE_DIR) + "/dic.csv", program_dir + "/dic.csv"));
+        dictionary_loaded = load_caption_dictionary();
+        default_lang = language;
+        TFM_SELECT_OBJECT form;
+        form.open_objects();
+        dictionary_loaded = false;
+        default_lang = 0;
+        QCOMPARE((QStringList{form.dbgrd1->model()->headerData(1, Qt::Horizontal).toString(),
+                              form.acceptButton->text(), form.cancelButton->text()}),
+                 captions);
     }
 
     void table_buttons_data()
