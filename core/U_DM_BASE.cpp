@@ -175,14 +175,16 @@ QString upsert_statement(const QSqlDatabase &db, const QString &table, const QSt
     QString statement = "INSERT INTO " + table + " (" + columns.join(',') + ") VALUES ("
                         + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
     if (updated.isEmpty())
-        return statement + (sqlite ? " ON CONFLICT(" + key + ") DO NOTHING" : " ON DUPLICATE KEY UPDATE " + key + "=" + key);
+        return statement
+               + (sqlite ? " ON CONFLICT(" + key + ") DO NOTHING" : " ON DUPLICATE KEY UPDATE " + key + "=" + key);
     return statement + (sqlite ? " ON CONFLICT(" + key + ") DO UPDATE SET " : " ON DUPLICATE KEY UPDATE ")
            + assignments.join(',');
 }
 
 }
 
-QSqlDatabase TConnectionDefinition::open(const QString &connectionName, QSqlError *error) const
+QSqlDatabase TConnectionDefinition::open(const QString &connectionName, QSqlError *error,
+                                         const std::function<bool(const QSqlDatabase &)> &verify) const
 {
     if (!isValid()) {
         *error = QSqlError("Kumbrex", "Подключение к базе данных не настроено", QSqlError::ConnectionError);
@@ -197,7 +199,7 @@ QSqlDatabase TConnectionDefinition::open(const QString &connectionName, QSqlErro
     db.close();
     db.setDatabaseName(database);
     if (isSqlite()) {
-        SqliteConnection::open(db, error);
+        SqliteConnection::open(db, error, verify);
         return db;
     }
     db.setUserName(user);
@@ -283,8 +285,9 @@ QString TDM_BASE::journal_file_name()
 
 bool TDM_BASE::ping_main()
 {
-    QSqlQuery query(dbConnect());
-    return query.exec("SELECT 1");
+    const QSqlDatabase db = dbConnect();
+    QSqlQuery query(db);
+    return db.isOpen() && query.exec("SELECT 1");
 }
 
 // Reopens dbConnect only when its definition changed or it no longer reaches the database.
@@ -374,7 +377,9 @@ bool TDM_BASE::open_logs(QSqlError *error)
         QMutexLocker lock(&definitionMutex);
         journalDefinition = {QString(), "QSQLITE", program_dir + "/" + journal_file_name(), {}, {}, {}, -1};
     }
-    QSqlDatabase db = journalDefinition.open(logsConnectionName, error);
+    // The integrity check runs before the file is switched to WAL, so a damaged file is set aside unchanged.
+    QSqlDatabase db = journalDefinition.open(logsConnectionName, error,
+                                             [this](const QSqlDatabase &logs) { return checkIntegrity(logs); });
     return db.isOpen();
 }
 
@@ -388,7 +393,7 @@ void TDM_BASE::set_aside_journal_file()
         write_screen_log("Поврежденный файл логов сохранен как " + aside);
 }
 
-bool TDM_BASE::create_journal_table()
+void TDM_BASE::create_journal_table()
 {
     try {
         if (!table_exists(dbLogs(), "z_logs"))
@@ -396,29 +401,22 @@ bool TDM_BASE::create_journal_table()
     } catch (const std::exception &e) {
         show_message(QString::fromUtf8(e.what()));
     }
-    return true;
 }
 
 bool TDM_BASE::connectToLogsDb()
 {
-    bool setAside = false;   // the journal is set aside at most once per call
-    for (;;) {
+    // The journal is set aside at most once per call.
+    for (bool setAside = false;; setAside = true) {
         QSqlError error;
-        if (!open_logs(&error)) {
-            if (!setAside && SqliteConnection::isDamaged(error)) {
-                set_aside_journal_file();
-                setAside = true;
-                continue;
-            }
+        if (open_logs(&error)) {
+            create_journal_table();
+            return true;
+        }
+        if (setAside || !SqliteConnection::isDamaged(error)) {
             show_message("Ошибка при подключении к логам... Пересоздание логов не удалось...\n" + error.text());
             return false;
         }
-        if (!setAside && !checkIntegrity(dbLogs())) {
-            set_aside_journal_file();
-            setAside = true;
-            continue;
-        }
-        return create_journal_table();
+        set_aside_journal_file();
     }
 }
 
@@ -571,10 +569,11 @@ bool TDM_BASE::is_sync_workplace()
 bool TDM_BASE::run_transaction_statement(const QString &statement, const QString &journalText,
                                          const QString &shownText)
 {
-    QSqlQuery query(dbConnect());
-    if (query.exec(statement))
+    const QSqlDatabase db = dbConnect();
+    QSqlQuery query(db);
+    if (db.isOpen() && query.exec(statement))
         return true;
-    const QString error = query.lastError().text();
+    const QString error = db.isOpen() ? query.lastError().text() : QStringLiteral("нет подключения к базе данных");
     write_journal(journalText + error, jt_system);
     write_screen_log(shownText + error);
     show_message(shownText + error);

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
+
 class QTimer;
 
 // One set of parameters from which connections to a database are opened: the main database's definition
@@ -28,7 +30,9 @@ struct TConnectionDefinition
 
     // Opens a connection of this definition under connectionName on the calling thread, replacing a
     // connection of that name; an unopened connection comes back when opening fails (error says why).
-    QSqlDatabase open(const QString &connectionName, QSqlError *error) const;
+    // An SQLite file is first given to verify, before anything is written to it.
+    QSqlDatabase open(const QString &connectionName, QSqlError *error,
+                      const std::function<bool(const QSqlDatabase &)> &verify = nullptr) const;
 };
 
 // The database module: connections, options, transactions, shifts and sessions.
@@ -117,7 +121,7 @@ private:
     bool ping_main();
     bool open_logs(QSqlError *error);
     void set_aside_journal_file();
-    bool create_journal_table();
+    void create_journal_table();
     bool run_transaction_statement(const QString &statement, const QString &journalText, const QString &shownText);
     void ensure_workplace_table(const QSqlDatabase &connect);
 

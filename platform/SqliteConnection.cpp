@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
@@ -162,6 +163,16 @@ bool runStatement(QSqlDatabase &db, const QString &statement, const QString &exp
     return true;
 }
 
+// A missing or empty file becomes a new database; anything else must start with the SQLite header.
+bool hasDatabaseHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return true;
+    static const QByteArray header("SQLite format 3\0", 16);
+    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
+}
+
 }
 
 sqlite3 *SqliteConnection::handle(const QSqlDatabase &db)
@@ -198,8 +209,15 @@ bool SqliteConnection::registerMysqlFunctions(sqlite3 *handle)
     return true;
 }
 
-bool SqliteConnection::open(QSqlDatabase &db, QSqlError *error)
+bool SqliteConnection::open(QSqlDatabase &db, QSqlError *error, const Verifier &verify)
 {
+    // SQLite would take a foreign file's -wal for its own and delete it on closing: such a file is refused
+    // before SQLite sees it.
+    if (!hasDatabaseHeader(db.databaseName())) {
+        *error = QSqlError("SQLite", "file is not a database", QSqlError::ConnectionError,
+                           QString::number(codeNotADatabase));
+        return false;
+    }
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         *error = db.lastError();
@@ -210,8 +228,14 @@ bool SqliteConnection::open(QSqlDatabase &db, QSqlError *error)
     if (!ok)
         *error = QSqlError("SQLite", "the SQL functions cannot be registered", QSqlError::ConnectionError);
     // The catalogue read makes a damaged or foreign file fail here rather than at the first real statement.
-    ok = ok && runStatement(db, "SELECT count(*) FROM sqlite_master", QString(), error)
-         && runStatement(db, "PRAGMA journal_mode=WAL", "wal", error)
+    ok = ok && runStatement(db, "SELECT count(*) FROM sqlite_master", QString(), error);
+    if (ok && verify && !verify(db)) {
+        *error = QSqlError("SQLite", "the database failed its check", QSqlError::ConnectionError,
+                           QString::number(codeCorrupt));
+        ok = false;
+    }
+    // Switching to WAL rewrites the header, so it comes after the checks: a refused file keeps its bytes.
+    ok = ok && runStatement(db, "PRAGMA journal_mode=WAL", "wal", error)
          && runStatement(db, "PRAGMA synchronous=FULL", QString(), error);
     if (!ok)
         db.close();

@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 // What every SQLite connection of the workstation gets when it opens: the MySQL-named functions that the
@@ -17,9 +19,12 @@ constexpr int busyTimeoutMs = 5000;
 constexpr int codeCorrupt = 11;       // SQLITE_CORRUPT
 constexpr int codeNotADatabase = 26;  // SQLITE_NOTADB
 
+// A check run on a freshly opened file before anything is written to it; false counts as a damaged file.
+using Verifier = std::function<bool(const QSqlDatabase &)>;
+
 // Opens a QSQLITE connection whose database name is already set; on failure the connection is closed
 // again and error holds the driver's error with its native code.
-bool open(QSqlDatabase &db, QSqlError *error);
+bool open(QSqlDatabase &db, QSqlError *error, const Verifier &verify = nullptr);
 
 // The driver's handle of an open connection, nullptr otherwise.
 sqlite3 *handle(const QSqlDatabase &db);

@@ -63,8 +63,8 @@ private slots:
         };
         for (const QString &kind : TestDatabase::kinds())
             for (const auto &row : rows)
-                QTest::newRow(qPrintable(kind + ": " + row.name))
-                    << kind << QString::fromUtf8(row.statement) << QString(row.bound) << QString::fromUtf8(row.expected);
+                TestDatabase::newRow(kind, row.name)
+                    << QString::fromUtf8(row.statement) << QString(row.bound) << QString::fromUtf8(row.expected);
     }
 
     void sharedStatements()

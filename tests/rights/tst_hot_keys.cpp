@@ -3,6 +3,7 @@
 
 #include "core/U_DM_BASE.h"
 #include "core/U_HOT_KEYS.h"
+#include "core/kumbrexLogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -111,6 +112,7 @@ private slots:
         QCOMPARE(window.pays, 1);
         QCOMPARE(window.fails, 0);
 
+        const qsizetype logLines = TScreenLog::instance().lines().size();
         QTest::keyClick(&window, Qt::Key_F3);
         QCOMPARE(window.lastAction, QString("btn_payClik"));
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -119,10 +121,13 @@ private slots:
         QCOMPARE(window.lastAction, QString());
         QCOMPARE(run_key_binding("object_form", 13), QString("btn_payClick"));
         QCOMPARE(window.pays, 1);
+        QCOMPARE(TScreenLog::instance().lines().size(), logLines);
 
         QTest::keyClick(&window, Qt::Key_Delete);
         QCOMPARE(window.lastAction, QString("btn_failClick"));
         QCOMPARE(window.fails, 1);
+        QVERIFY(TScreenLog::instance().lines().last().endsWith(
+            "Ошибка при вызове процедуры \"btn_failClick\" (внутренний вызов)...\nкасса недоступна"));
     }
 
     void forgottenWindow_data() { TestDatabase::addKinds(); }

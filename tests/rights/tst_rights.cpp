@@ -5,6 +5,7 @@
 #include "core/U_DM_BASE.h"
 #include "core/U_FRONT_RIGHTS.h"
 #include "core/U_MAIN.h"
+#include "core/kumbrexLogs.h"
 #include "orders/U_WORK_BASE.h"
 
 #include <QApplication>
@@ -108,6 +109,9 @@ private slots:
         QCOMPARE(seam.shown[0].kind, QString("keypad"));
         QCOMPARE(seam.shown[0].mode, QString("pwd"));
         QCOMPARE(seam.shown[0].caption, QString("Введите пароль для \"Разбиение\""));
+        const QString log = TScreenLog::instance().lines().join('\n');
+        QVERIFY(!log.contains(point) && !log.contains(employee));
+        QVERIFY(typed.isEmpty() || !log.contains(typed));
     }
 
     void employeeCodes_data() { TestDatabase::addKinds(); }

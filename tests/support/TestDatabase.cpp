@@ -53,6 +53,11 @@ void TestDatabase::addKinds()
         QTest::newRow(qPrintable(kind)) << kind;
 }
 
+QTestData &TestDatabase::newRow(const QString &kind, const QString &name)
+{
+    return QTest::newRow(qPrintable(kind + ": " + name)) << kind;
+}
+
 bool TestDatabase::mysqlSettings(MysqlSettings *settings)
 {
     const QString value = qEnvironmentVariable("KUMBREX_TEST_MYSQL");

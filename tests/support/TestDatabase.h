@@ -26,6 +26,8 @@ public:
     // The kinds every database test runs on, and the data column "kind" with one row for each.
     static QStringList kinds();
     static void addKinds();
+    // A data row "<kind>: <name>" whose first column, "kind", is already filled.
+    static QTestData &newRow(const QString &kind, const QString &name);
     // The server of KUMBREX_TEST_MYSQL ("host:port:user:password"); false when it is not set.
     static bool mysqlSettings(MysqlSettings *settings);
     // Under CI=true a missing MariaDB fails the test instead of skipping it.
