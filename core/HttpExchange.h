@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// One request of the cloud client: what is sent and how long the caller waits (0 = no limit of our own).
+struct THttpRequest
+{
+    QUrl url;
+    QByteArray verb = "POST";
+    QByteArray content_type;
+    QByteArray body;
+    int time_out = 0;
+    bool shared_cookies = true;
+};
+
+// How one exchange ended. The error texts carry the marks that callers look for ("Connect timed out.",
+// "Read timed out.", the host-not-found text with 11001, the status line of an error answer).
+struct THttpResult
+{
+    enum class Failure { None, HostNotFound, Refused, ConnectTimeout, ReadTimeout, Status, Other };
+
+    Failure failure = Failure::None;
+    int status = 0;
+    QString body;          // the answer, also the body of an error status
+    QString error_text;    // empty on success
+
+    bool ok() const { return failure == Failure::None; }
+    bool timed_out() const { return failure == Failure::ConnectTimeout || failure == Failure::ReadTimeout; }
+};
+
+// Sends the request on the calling thread's manager and waits in a local loop that takes no user input,
+// so that a second tap cannot start another exchange. Redirects are not followed; HTTP/2 is off;
+// certificates are verified against the system's roots. Never throws.
+THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest &request);
+
+// "name=value" texts as an HTML form body: each name and value percent-encoded as UTF-8 on its own,
+// so that no value can add a field. A text without "=" is a name with an empty value.
+QByteArray encode_form(const QStringList &params);

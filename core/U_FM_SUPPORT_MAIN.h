@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The support window: how to reach technical support. Created on first use, then kept for the run.
+class TFM_SUPPORT_MAIN : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFM_SUPPORT_MAIN(QWidget *parentWidget = nullptr);
+    ~TFM_SUPPORT_MAIN() override;
+
+    QPlainTextEdit *memoHelp;
+    QPushButton *btnClose;
+
+public slots:
+    void btnCloseClick();
+};
+
+extern TFM_SUPPORT_MAIN *FM_SUPPORT_MAIN;
+
+// Shows the support window modally, creating it first when it does not exist yet.
+void show_support_window();

@@ -1,0 +1,70 @@
+#include "emulators/backoffice/BackofficeControl.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QStringList fault_kinds = {"delay", "status", "redirect", "garbage", "answer"};
+
+QJsonObject logged(const TScriptRequest &request)
+{
+    QJsonArray fields;
+    for (const auto &field : request.fields)
+        fields.append(QJsonArray{field.first, field.second});
+    return {{"method", request.method}, {"path", request.path}, {"query", request.query},
+            {"cookie", request.cookie}, {"fields", fields}};
+}
+
+}
+
+TScriptAnswer TBackofficeControl::handle(const TScriptRequest &request)
+{
+    const QString action = request.field("action");
+    if (action == QLatin1String("fault")) {
+        const QString kind = request.field("kind");
+        if (!fault_kinds.contains(kind) || request.field("script").isEmpty())
+            return TScriptAnswer::text("unknown fault", 400);
+        bool counted = false;
+        const int count = request.field("count").toInt(&counted);
+        faults.insert(request.field("script"), TFault{kind, request.field("value"), counted ? count : -1});
+    } else if (action == QLatin1String("clear_faults")) {
+        faults.clear();
+    } else if (action == QLatin1String("log")) {
+        QJsonArray entries;
+        for (const TScriptRequest &entry : requests)
+            entries.append(logged(entry));
+        TScriptAnswer answer;
+        answer.content_type = "application/json; charset=utf-8";
+        answer.body = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+        return answer;
+    } else if (action == QLatin1String("clear_log")) {
+        requests.clear();
+    } else if (action == QLatin1String("reset")) {
+        faults.clear();
+        requests.clear();
+    } else {
+        return TScriptAnswer::text("unknown action", 400);
+    }
+    return TScriptAnswer::text("ok");
+}
+
+std::optional<TFault> TBackofficeControl::take_fault(const QString &path)
+{
+    for (const QString &key : {path, QStringLiteral("*")}) {
+        auto found = faults.find(key);
+        if (found == faults.end())
+            continue;
+        const TFault fault = *found;
+        if (found->remaining > 0 && --found->remaining == 0)
+            faults.erase(found);
+        return fault;
+    }
+    return std::nullopt;
+}
+
+void TBackofficeControl::log(const TScriptRequest &request)
+{
+    requests.append(request);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "emulators/backoffice/BackofficeScripts.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A fault switched on for a script (or for every script, "*"):
+//   delay    the answer comes after value milliseconds
+//   status   the answer is an HTTP error status (value, 500 when empty)
+//   redirect the answer is a redirect to the login page
+//   garbage  the answer is a text no caller can parse
+//   answer   the answer is the text value
+struct TFault
+{
+    QString kind;
+    QString value;
+    int remaining = -1;   // requests it still affects; -1 until cleared
+};
+
+// The control script of the tests: it switches faults and reads the request log. The log stays in
+// memory only, since it holds passwords and cookies.
+class TBackofficeControl
+{
+public:
+    static constexpr const char *script_path = "/emulator/control";
+
+    // Fields: action = fault (script, kind, value, count) | clear_faults | log | clear_log | reset.
+    TScriptAnswer handle(const TScriptRequest &request);
+
+    // The fault of the path, counted down; nothing when none is set.
+    std::optional<TFault> take_fault(const QString &path);
+    void log(const TScriptRequest &request);
+
+private:
+    QHash<QString, TFault> faults;
+    QList<TScriptRequest> requests;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "emulators/backoffice/BackofficeControl.h"
+#include "emulators/backoffice/BackofficeStore.h"
+
+#include <QAbstractHttpServer>
+
+// The HTTP front of the emulator: it logs each request, applies the faults the control script set,
+// refuses scripts that need a session without one, and hands the rest to the script table.
+class TBackofficeServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    explicit TBackofficeServer(TBackofficeStore &store, QObject *parent = nullptr);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    TScriptAnswer answer(TScriptRequest &request, const QHostAddress &peer);
+
+    TBackofficeStore &store;
+    TBackofficeControl control;
+};

@@ -1,0 +1,66 @@
+#include "emulators/backoffice/BackofficeSeed.h"
+#include "emulators/backoffice/BackofficeServer.h"
+#include "emulators/backoffice/BackofficeStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+// kumbrex_backoffice [--port N] [--data FILE]
+// Listens on 127.0.0.1 only; port 0 (the default) takes a free one. The port is printed alone on the
+// first line of standard output once the emulator answers.
+// kumbrex_backoffice --demo-sign-in prints the demo workplace's login and password, a line each.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationName("kumbrex_backoffice");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Kumbrex back-office emulator");
+    parser.addHelpOption();
+    const QCommandLineOption portOption("port", "TCP port on 127.0.0.1 (0 = a free one).", "port", "0");
+    const QCommandLineOption dataOption(
+        "data", "The emulator's SQLite store (created and seeded with the demo chain when new).", "file",
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/KUMBREX/backoffice/backoffice.sqlite");
+    const QCommandLineOption demoOption("demo-sign-in", "Print the demo sign-in (login, password) and end.");
+    parser.addOptions({portOption, dataOption, demoOption});
+    parser.process(app);
+    if (parser.isSet(demoOption)) {
+        std::printf("%s.%s\n%s\n", BackofficeSeed::first_workplace_login, BackofficeSeed::account_login,
+                    BackofficeSeed::workplace_password);
+        return 0;
+    }
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        std::fprintf(stderr, "kumbrex_backoffice: invalid port %s\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+
+    TBackofficeStore store;
+    QString error;
+    if (!store.open(parser.value(dataOption), &error)) {
+        std::fprintf(stderr, "kumbrex_backoffice: cannot open the store: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    try {
+        BackofficeSeed::seed(store);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "kumbrex_backoffice: cannot seed the store: %s\n", failure.what());
+        return 1;
+    }
+
+    TBackofficeServer server(store);
+    const quint16 listening = server.listen(QHostAddress::LocalHost, quint16(port));
+    if (listening == 0) {
+        std::fprintf(stderr, "kumbrex_backoffice: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("%u\n", unsigned(listening));
+    std::fflush(stdout);
+    return app.exec();
+}

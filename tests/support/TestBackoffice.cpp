@@ -1,0 +1,187 @@
+#include "TestBackoffice.h"
+
+#include "core/HttpExchange.h"
+#include "core/U_DM_HTTP.h"
+#include "core/U_MAIN.h"
+#include "emulators/backoffice/BackofficeSeed.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+
+QString TestBackoffice::Request::field(const QString &name) const
+{
+    for (const auto &pair : fields) {
+        if (pair.first == name)
+            return pair.second;
+    }
+    return QString();
+}
+
+QStringList TestBackoffice::Request::fieldNames() const
+{
+    QStringList names;
+    for (const auto &pair : fields)
+        names.append(pair.first);
+    return names;
+}
+
+TestBackoffice::~TestBackoffice()
+{
+    stop();
+}
+
+bool TestBackoffice::start()
+{
+    const QString program = QStringLiteral(KUMBREX_BINARY_DIR) + "/emulators/backoffice/kumbrex_backoffice";
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {"--port", "0", "--data", dir.filePath("backoffice.sqlite")});
+    if (!process.waitForStarted(10000)) {
+        failure = "the emulator did not start: " + process.errorString();
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && clock.elapsed() < 20000) {
+        if (!process.waitForReadyRead(500) && process.state() != QProcess::Running)
+            break;
+    }
+    bool ok = false;
+    listening = QString::fromLatin1(process.readLine()).trimmed().toUShort(&ok);
+    if (!ok || listening == 0) {
+        failure = "the emulator printed no port";
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void TestBackoffice::stop()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QString TestBackoffice::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(listening);
+}
+
+void TestBackoffice::pointWorkstation() const
+{
+    set_registry_value("proxy_url", url());
+    compose_cloud_address();
+}
+
+bool TestBackoffice::reset()
+{
+    pointWorkstation();
+    return clearFaults() && clearRequests();
+}
+
+void TestBackoffice::forgetSignIn()
+{
+    for (const char *name : {"login", "pass", "saveLogin"})
+        delete_registry_value(name);
+    clear_stored_cookies();
+    if (DM_HTTP)
+        DM_HTTP->cookie_store().clear();
+}
+
+bool TestBackoffice::control(const QStringList &fields, QByteArray *answer)
+{
+    THttpRequest request;
+    request.url = QUrl(url() + "/emulator/control");
+    request.content_type = "application/x-www-form-urlencoded";
+    request.body = encode_form(fields);
+    request.time_out = 30000;
+    request.shared_cookies = false;
+    const THttpResult result = run_http_exchange(&manager, request);
+    if (answer)
+        *answer = result.body.toUtf8();
+    return result.ok();
+}
+
+bool TestBackoffice::setFault(const QString &script, const QString &kind, const QString &value, int count)
+{
+    return control({"action=fault", "script=" + script, "kind=" + kind, "value=" + value,
+                    "count=" + QString::number(count)});
+}
+
+bool TestBackoffice::clearFaults()
+{
+    return control({"action=clear_faults"});
+}
+
+QList<TestBackoffice::Request> TestBackoffice::requests()
+{
+    QByteArray answer;
+    if (!control({"action=log"}, &answer))
+        return {};
+    QList<Request> list;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(answer).array()) {
+        Request request;
+        request.method = entry["method"].toString();
+        request.path = entry["path"].toString();
+        request.query = entry["query"].toString();
+        request.cookie = entry["cookie"].toString();
+        for (const QJsonValue &field : entry["fields"].toArray())
+            request.fields.append({field[0].toString(), field[1].toString()});
+        list.append(request);
+    }
+    return list;
+}
+
+QList<TestBackoffice::Request> TestBackoffice::requests(const QString &path)
+{
+    QList<Request> matching;
+    for (const Request &request : requests()) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+bool TestBackoffice::clearRequests()
+{
+    return control({"action=clear_log"});
+}
+
+QString TestBackoffice::demoLogin()
+{
+    return QString::fromLatin1(BackofficeSeed::first_workplace_login) + '.' + BackofficeSeed::account_login;
+}
+
+QString TestBackoffice::demoPassword()
+{
+    return QString::fromLatin1(BackofficeSeed::workplace_password);
+}
+
+quint16 TestBackoffice::closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+TestCloudModules::TestCloudModules()
+{
+    FM_MAIN = new TFM_MAIN();
+    DM_HTTP = new TDM_HTTP();
+}
+
+TestCloudModules::~TestCloudModules()
+{
+    delete DM_HTTP;
+    DM_HTTP = nullptr;
+    delete FM_MAIN;
+    FM_MAIN = nullptr;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Starts the back-office emulator on a free loopback port with a store of its own, and talks to its
+// control script (faults and the request log). Stops it when destroyed.
+class TestBackoffice
+{
+public:
+    struct Request
+    {
+        QString method;
+        QString path;
+        QString query;
+        QString cookie;
+        QList<QPair<QString, QString>> fields;
+
+        QString field(const QString &name) const;
+        QStringList fieldNames() const;
+    };
+
+    TestBackoffice() = default;
+    ~TestBackoffice();
+
+    // Starts the emulator and waits until it answers; false with the reason in error().
+    bool start();
+    void stop();
+    QString error() const { return failure; }
+
+    quint16 port() const { return listening; }
+    QString url() const;   // http://127.0.0.1:<port>, no trailing slash
+
+    // Points the workstation's cloud address at the emulator ("proxy_url", then compose_cloud_address()).
+    void pointWorkstation() const;
+    // Before each test: points the workstation at the emulator, clears its faults and its request log.
+    bool reset();
+    // Forgets every sign-in of the workstation: "login", "pass", "saveLogin", the stored and the live cookies.
+    static void forgetSignIn();
+
+    // kind: delay (value ms), status (value code), redirect, garbage, answer (value text);
+    // script "*" for every script; count = how many requests it affects, -1 until cleared.
+    bool setFault(const QString &script, const QString &kind, const QString &value = QString(), int count = -1);
+    bool clearFaults();
+    QList<Request> requests();
+    // The requests of one script path, in order.
+    QList<Request> requests(const QString &path);
+    bool clearRequests();
+
+    static QString demoLogin();      // "<workplace>.<account>" of the first demo workplace
+    static QString demoPassword();
+    // A loopback port on which nothing listens.
+    static quint16 closedPort();
+
+private:
+    bool control(const QStringList &fields, QByteArray *answer = nullptr);
+
+    QTemporaryDir dir;
+    QProcess process;
+    QNetworkAccessManager manager;
+    quint16 listening = 0;
+    QString failure;
+};
+
+// The main window and the HTTP module that the cloud routines write to, for a whole test program.
+class TestCloudModules
+{
+public:
+    TestCloudModules();
+    ~TestCloudModules();
+};
