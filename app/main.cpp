@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
     FM_CASH = new TFM_CASH();
     DM_WEB_KASSA = new TDM_WEB_KASSA();
     DM_URV = new TDM_URV();
+    register_work_base_slots();
 
     FM_MAIN->show();
     const int result = app.exec();

@@ -2,6 +2,7 @@
 
 #include "core/U_DM_HTTP.h"
 #include "core/U_FM_MESSAGE.h"
+#include "core/U_FRONT_RIGHTS.h"
 #include "core/U_MAIN.h"
 #include "core/kumbrexLogs.h"
 #include "platform/PasswordHash.h"
@@ -765,6 +766,11 @@ int TDM_BASE::check_status_workplace_session()
     if (online == 0 || query.value(1).toInt() >= 2)
         return 0;
     return online == 1 ? 1 : -1;
+}
+
+bool TDM_BASE::has_access(int emp_id, const QString &tag)
+{
+    return read_front_right(emp_id, tag).value_or(0) == 1;
 }
 
 void TDM_BASE::tmr_update_w_sessionTimer()

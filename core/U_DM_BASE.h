@@ -105,6 +105,10 @@ public:
     void update_workplace_session(int flag);
     int check_status_workplace_session();
 
+    // Rights: true when column tag of the employee's t_employee_front_rights row holds exactly 1; a column that is
+    // not a right raises.
+    bool has_access(int emp_id, const QString &tag);
+
 public slots:
     void tmr_check_connTimer();
     void tmr_update_w_sessionTimer();

@@ -1,5 +1,158 @@
 #include "orders/U_WORK_BASE.h"
 
+#include "core/U_DM_BASE.h"
+#include "core/U_FM_MESSAGE.h"
+#include "core/U_FRONT_RIGHTS.h"
+#include "core/U_KEY_BOARD.h"
+#include "core/kumbrexLogs.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <stdexcept>
+
 TDM_WORK_BASE *DM_WORK_BASE = nullptr;
 
+namespace {
+
+// The salts the back office hashes point passwords and employee codes with.
+const QString first_salt = QStringLiteral("a7d05c96e2f4b183");
+const QString second_salt = QStringLiteral("q5mrtk27zuvhpa9x");
+
+// The point-password columns of s_automated_point; only these are ever read.
+const QStringList point_password_columns = {
+    "pwdorderunlock", "pwdrefuse",        "pwdDiscount",        "pwdreturn",  "pwdReportRemains",
+    "pwdReportMaterial", "pwdDivide",     "pwdStopList",        "pwdReportItogoviyReport", "pwdReportAktReal",
+    "pwdChangePrice", "pwdDeleteFromOrder", "pwdservicepercent", "pwdclient", "pwdexit"};
+
+struct required_password
+{
+    const char *column;
+    const char *message;
+};
+
+// Features that are never left unprotected: without a password they are refused.
+const required_password required_passwords[] = {
+    {"pwdorderunlock", "Для разблокировки счета необходимо установить пароль!"},
+    {"pwdrefuse", "Для отказа позиции в счете необходимо установить пароль!"},
+    {"pwdDiscount", "Для скидки необходимо установить пароль!"},
+    {"pwdreturn", "Для возврата необходимо установить пароль!"},
+    {"pwdReportRemains", "Для просмотра отчета об \"остатках\", необходимо установить пароль!"},
+    {"pwdReportMaterial", "Для просмотра отчета \"материальная ведомость\", необходимо установить пароль!"},
+};
+
+const QString set_password_help =
+    "HELP: Для установки пароля нужно: \r\n"
+    "1) Зайти в \"Личный кабинет\"; \r\n"
+    "2) На рабочем столе зайти в справочник \"Торговые точки\" и выбрать нужную торговую точку;\r\n"
+    "3) Перейти на вкладку пароли и установить нужный пароль.";
+
+// MD5 of the UTF-8 bytes, as 32 lowercase hexadecimal digits.
+QString md5_hex(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString point_password_hash(const QString &password)
+{
+    return md5_hex(first_salt + md5_hex(password));
+}
+
+QString employee_code_hash(const QString &code)
+{
+    return second_salt + md5_hex(md5_hex(first_salt + md5_hex(code)));
+}
+
+void exec_or_raise(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+}
+
+QString point_password(const QString &pwd_type)
+{
+    if (!point_password_columns.contains(pwd_type))
+        throw std::invalid_argument(("Неизвестный пароль точки: " + pwd_type).toStdString());
+    QSqlQuery query(DM_BASE->dbConnect());
+    // The column comes from the fixed list above, never from outside.
+    query.prepare("SELECT " + pwd_type + " FROM s_automated_point WHERE id=?");
+    query.addBindValue(point_id);
+    exec_or_raise(query);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool is_password_unset(const QString &stored)
+{
+    return stored.isEmpty() || stored == "Null";
+}
+
+QString point_name_for_message()
+{
+    QSqlQuery query(DM_BASE->dbConnect());
+    query.prepare("SELECT name FROM s_automated_point WHERE id=?");
+    query.addBindValue(point_id);
+    exec_or_raise(query);
+    return query.next() ? query.value(0).toString() : QStringLiteral("<LOST>");
+}
+
+}
+
 TDM_WORK_BASE::TDM_WORK_BASE(QObject *parent) : QObject(parent) {}
+
+bool TDM_WORK_BASE::get_pwd_result(const QString &pwd_type, const QString &title)
+{
+    const QString stored = point_password(pwd_type);
+    if (is_password_unset(stored)) {
+        for (const required_password &required : required_passwords)
+            if (pwd_type == QLatin1String(required.column)) {
+                show_message(QString::fromUtf8(required.message), set_password_help);
+                return false;
+            }
+        return true;
+    }
+    const key_board_answer typed = key_board_input(QString(), true, "Введите пароль для " + title, false);
+    return !typed.cancelled && point_password_hash(typed.text) == stored;
+}
+
+QString TDM_WORK_BASE::get_pwd_emp_result(const QString &pwd)
+{
+    const QString hash = employee_code_hash(pwd);
+    QSqlQuery query(DM_BASE->dbConnect());
+    query.prepare("SELECT id, password FROM s_employee WHERE password=? AND COALESCE(mark_deleted,0)=0 ORDER BY id");
+    query.addBindValue(hash);
+    exec_or_raise(query);
+    // A server collation may match regardless of letter case or trailing blanks: the hash must be the same text.
+    while (query.next())
+        if (query.value(1).toString() == hash)
+            return query.value(0).toString();
+    return QStringLiteral("0");
+}
+
+void TDM_WORK_BASE::addNewManageMsg(const QString &msg)
+{
+    try {
+        QSqlQuery query(DM_BASE->dbConnect());
+        query.prepare("INSERT INTO z_manage_msg (workplace_id,change_id,title_msg,msg,dt) VALUES (?,?,?,?,NOW())");
+        query.addBindValue(workplace_id);
+        query.addBindValue(DM_BASE->get_change_id());
+        query.addBindValue(point_name_for_message());
+        query.addBindValue(msg);
+        exec_or_raise(query);
+    } catch (const std::exception &error) {
+        write_screen_log("Ошибка при создании для управляющего " + QString::fromUtf8(error.what()));
+    }
+}
+
+bool is_point_password_empty(const QString &pwd_type)
+{
+    return is_password_unset(point_password(pwd_type));
+}
+
+void register_work_base_slots()
+{
+    get_pwd_result_slot = [](const QString &pwd_type, const QString &title) {
+        return DM_WORK_BASE && DM_WORK_BASE->get_pwd_result(pwd_type, title);
+    };
+}

@@ -2,5 +2,7 @@ CREATE TABLE s_employee (
   id int(11) NOT NULL,
   isonline int(11) DEFAULT 0,
   lastaction int(11) DEFAULT NULL,
+  password varchar(255) DEFAULT NULL,
+  mark_deleted int(11) DEFAULT 0,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB

@@ -1,5 +1,7 @@
 CREATE TABLE s_employee (
   id int PRIMARY KEY NOT NULL,
   isonline int DEFAULT 0,
-  lastaction int DEFAULT NULL
+  lastaction int DEFAULT NULL,
+  password TEXT,
+  mark_deleted int DEFAULT 0
 )
