@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 bool TFM_MAIN::side_menu_shown() const
@@ -179,5 +180,7 @@ void TFM_MAIN::stop_worker_threads()
 void TFM_MAIN::terminate_application()
 {
     exit_done = true;
-    QCoreApplication::quit();
+    // Ends the event loop of the run; with none running (a test) there is nothing to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
