@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     }
 
     FM_MAIN = new TFM_MAIN();
+    FM_MAIN->FormCreate();
     FM_LOGO = new TFM_LOGO();
     DM_BASE = new TDM_BASE();
     DM_HTTP = new TDM_HTTP();
