@@ -67,9 +67,10 @@ public:
     static std::optional<TTablePlan> make(const QSqlDatabase &db, const QString &table, const QStringList &header);
 
     int value_count() const { return int(columns.size()); }
-    QString insert_statement(int rows) const;
-    QString insert_log_text(int rows) const;
-    QString update_statement() const;
+    // The statements, built once: a full group of rows and the update are used over and over.
+    const QString &insert_statement(int rows);
+    const QString &insert_log_text(int rows);
+    const QString &update_statement();
     // The values of a row for the statements: the header's columns, then the search copies.
     QVariantList row_values(const QStringList &fields) const;
 
@@ -79,6 +80,9 @@ private:
     QStringList columns;          // local names: the header's columns, then the search columns
     int header_columns = 0;
     QList<int> search_fields;     // field position of each search column
+    QHash<int, QString> inserts;
+    QHash<int, QString> insert_logs;
+    QString update;
 };
 
 std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString &table, const QStringList &header)
@@ -117,28 +121,38 @@ std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString
     return plan;
 }
 
-QString TTablePlan::insert_statement(int rows) const
+const QString &TTablePlan::insert_statement(int rows)
 {
-    QStringList names;
-    for (const QString &column : columns)
-        names << SyncStatements::identifier(db, column);
-    const QString group = "(" + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
-    return "INSERT INTO " + SyncStatements::identifier(db, table) + " (" + names.join(',') + ") VALUES "
-           + QStringList(QList<QString>(rows, group)).join(',');
+    QString &statement = inserts[rows];
+    if (statement.isEmpty()) {
+        QStringList names;
+        for (const QString &column : columns)
+            names << SyncStatements::identifier(db, column);
+        const QString group = "(" + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
+        statement = "INSERT INTO " + SyncStatements::identifier(db, table) + " (" + names.join(',') + ") VALUES "
+                    + QStringList(QList<QString>(rows, group)).join(',');
+    }
+    return statement;
 }
 
-QString TTablePlan::insert_log_text(int rows) const
+const QString &TTablePlan::insert_log_text(int rows)
 {
-    return insert_statement(1) + (rows > 1 ? " ×" + QString::number(rows) : QString());
+    QString &text = insert_logs[rows];
+    if (text.isEmpty())
+        text = insert_statement(1) + (rows > 1 ? " ×" + QString::number(rows) : QString());
+    return text;
 }
 
-QString TTablePlan::update_statement() const
+const QString &TTablePlan::update_statement()
 {
-    QStringList assignments;
-    for (const QString &column : columns)
-        assignments << SyncStatements::identifier(db, column) + "=?";
-    return "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
-           + SyncStatements::identifier(db, key_column(table)) + "=?";
+    if (update.isEmpty()) {
+        QStringList assignments;
+        for (const QString &column : columns)
+            assignments << SyncStatements::identifier(db, column) + "=?";
+        update = "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
+                 + SyncStatements::identifier(db, key_column(table)) + "=?";
+    }
+    return update;
 }
 
 QVariantList TTablePlan::row_values(const QStringList &fields) const
@@ -209,9 +223,13 @@ QStringList SyncRowText::reply_lines(const QString &reply)
 
 QStringList SyncRowText::fields(const QString &line)
 {
+    // Most rows hold no escape at all: they are only split.
+    if (!line.contains(u'<'))
+        return line.split(';');
     QStringList fields = QString(line).replace("<enter>", "\r\n").split(';');
     for (QString &field : fields)
-        field.replace("<.,>", ";");
+        if (field.contains(u'<'))
+            field.replace("<.,>", ";");
     return fields;
 }
 
@@ -224,7 +242,7 @@ bool TSyncTableWriter::write(const QStringList &response)
     if (lines.isEmpty())
         return false;
     const QStringList header = lines.first().split(';');
-    const std::optional<TTablePlan> plan = TTablePlan::make(db, table, header);
+    std::optional<TTablePlan> plan = TTablePlan::make(db, table, header);
     if (!plan)
         return false;
     QSet<QString> stored = existing_keys(db, table);

@@ -15,6 +15,8 @@
 #include "orders/U_WORK_BASE.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +28,25 @@ namespace {
 const QString list_script = QStringLiteral("/front/php_local/need_download.php");
 const QString check_script = QStringLiteral("/front/php_local/answerToCheckConnection.php");
 const QString inet_script = QStringLiteral("/front/php_local/inet_status.php");
+const QString data_script = QStringLiteral("/front/php_local/getDataToLocal.php");
+
+// The nice value of the running synchronisation thread (its thread is named after its object), -100 when none.
+int sync_thread_nice()
+{
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "TSyncThread")
+            continue;
+        QFile stat("/proc/self/task/" + task + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the command's closing parenthesis: state is the first, nice the seventeenth.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.value(16).toInt();
+    }
+    return -100;
+}
 
 void remember_demo_sign_in()
 {
@@ -257,6 +278,27 @@ private slots:
         QCOMPARE(get_registry_value("sync_iteration", ""), QString("2"));
         QTRY_VERIFY_WITH_TIMEOUT(!sync_thread, 60000);
         QVERIFY(indicator_hidden());
+    }
+
+    // The third run of a new workstation (counter 2) yields to everything else; closing the module ends a run
+    // that is under way while it still serves the run's calls to the main thread.
+    void lowest_priority_and_closing()
+    {
+        TEST_DATABASE(db, "sqlite");
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QVERIFY(backoffice.setFault(list_script, "delay", "1500"));
+        sync_iteration = 2;
+        DM_SYNC->start();
+        QVERIFY(sync_thread);
+        // The table list is held back at the back office while the run waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen_lines_with("Изменение структуры базы данных...").isEmpty(), 20000);
+        QCOMPARE(sync_thread_nice(), 10);
+        delete DM_SYNC;
+        DM_SYNC = new TDM_SYNC();
+        QVERIFY(!sync_thread);
+        for (const char *name : {"ThConnection", "ThConnection_logs", "dbConnect2"})
+            QVERIFY2(!QSqlDatabase::contains(name), name);
+        QVERIFY(backoffice.requests(data_script).isEmpty());
     }
 };
 
