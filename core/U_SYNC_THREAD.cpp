@@ -76,9 +76,11 @@ void show_last_sync(const QSqlDatabase &connection)
                 write_screen_log(QString::fromUtf8(error.what()));
             }
         }
-        if (FM_MAIN)
-            FM_MAIN->lbl_last_sync->setText("  Данные получены:    " + received + "\n  Данные отправлены: " + sent
-                                            + "\n");
+        if (!FM_MAIN)
+            return;
+        FM_MAIN->lbl_last_sync->setText("  Данные получены:    " + received + "\n  Данные отправлены: " + sent + "\n");
+        // The label grows with its text and keeps its place above the bottom edge.
+        FM_MAIN->FormResize();
     });
 }
 
