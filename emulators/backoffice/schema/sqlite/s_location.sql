@@ -1,5 +1,6 @@
 CREATE TABLE s_location (
-  id int PRIMARY KEY NOT NULL,
+  id INTEGER NOT NULL,
   name TEXT,
-  pointid int DEFAULT NULL
+  pointid INTEGER,
+  PRIMARY KEY (id)
 )

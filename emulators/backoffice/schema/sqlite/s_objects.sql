@@ -1,6 +1,7 @@
 CREATE TABLE s_objects (
-  id int PRIMARY KEY NOT NULL,
+  id INTEGER NOT NULL,
   name TEXT,
-  servicepercent int DEFAULT -1,
-  locationid int DEFAULT NULL
+  servicepercent INTEGER,
+  locationid INTEGER,
+  PRIMARY KEY (id)
 )

@@ -1,5 +1,6 @@
 CREATE TABLE t_employee_interface (
-  id int PRIMARY KEY NOT NULL,
-  employeeid int DEFAULT NULL,
-  rollid int DEFAULT NULL
+  id INTEGER NOT NULL,
+  employeeid INTEGER,
+  rollid INTEGER,
+  PRIMARY KEY (id)
 )

@@ -1,5 +1,6 @@
 CREATE TABLE t_employee_workplace (
-  id int PRIMARY KEY NOT NULL,
-  employeeid int DEFAULT NULL,
-  wpid int DEFAULT NULL
+  id INTEGER NOT NULL,
+  employeeid INTEGER,
+  wpid INTEGER,
+  PRIMARY KEY (id)
 )
