@@ -194,6 +194,8 @@ TFM_MAIN::startup_result TFM_MAIN::FormShow()
         resize(screen->geometry().size());
     FormResize();
     focus_code_field();
+    // The window's first activation follows its first show.
+    FormActivate();
     return startup_result::ready;
 }
 
