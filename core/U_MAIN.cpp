@@ -110,6 +110,8 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setFixedHeight(149);
     Memo1->setVisible(false);
+    // The log is only read: keys stay with the code field and the window.
+    Memo1->setFocusPolicy(Qt::NoFocus);
     TScreenLog::instance().show_in(Memo1);
 
     Timer = addTimer("Timer", 600000, &TFM_MAIN::TimerTimer);
@@ -226,7 +228,6 @@ void TFM_MAIN::build_code_pad()
     edit1->setEchoMode(QLineEdit::Password);
     edit1->setAlignment(Qt::AlignCenter);
     edit1->setGeometry(2, label2->height(), pad_size - 4, 52);
-    connect(edit1, &QLineEdit::textChanged, this, &TFM_MAIN::edit1Change);
 
     for (const pad_key &key : pad_keys) {
         auto *button = new TBigButton(key.caption, pnl_calc);

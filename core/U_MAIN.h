@@ -137,7 +137,6 @@ public slots:
     void calc_keyClick();
     void edit1Enter();
     void edit1Click();
-    void edit1Change();
     void btn_interfaceClick();
     void div_interface_btnClick();
     void FormClick();
@@ -179,7 +178,7 @@ private:
     TBigButton *addMenuButton(const char *name, const QString &caption, void (TFM_MAIN::*handler)());
     QList<TBigButton *> side_menu_buttons() const;
     void place_main_button();
-    // A side-menu button first folds the menu away.
+    // Every side-menu button first folds the menu away (also when reached by a typed word or code).
     void fold_side_menu();
 
     bool key_pressed(QObject *receiver, QKeyEvent *event);
@@ -189,7 +188,6 @@ private:
     void run_settings_prompt();
     void toggle_screen_log();
     void open_interface_screen(int interface);
-    void show_refusal(const QString &text, const QString &help);
     void end_start_up();
     void arm_after_configuration(bool loaded);
     void terminate_application();

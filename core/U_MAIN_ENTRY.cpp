@@ -189,13 +189,6 @@ void TFM_MAIN::edit1Click()
     edit1->setFocus();
 }
 
-void TFM_MAIN::edit1Change()
-{
-    // Typing a code takes the window out of stay-on-top.
-    if (windowFlags() & Qt::WindowStaysOnTopHint)
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-}
-
 bool TFM_MAIN::key_pressed(QObject *receiver, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
@@ -245,11 +238,6 @@ void TFM_MAIN::toggle_screen_log()
     FormResize();
 }
 
-void TFM_MAIN::show_refusal(const QString &text, const QString &help)
-{
-    show_message(text, help);
-}
-
 bool TFM_MAIN::checkPassword(const QString &code)
 {
     edit1->clear();
@@ -286,7 +274,7 @@ bool TFM_MAIN::checkPassword(const QString &code)
             return false;
         }
         if (found.value("isuser").toInt() == 0) {
-            show_refusal("У сотрудника не включена опция \"пользователь системы\"!",
+            show_message("У сотрудника не включена опция \"пользователь системы\"!",
                          help_text("Для установки этой опции нужно:",
                                    "3) Выбрать нужного сотрудника и на вкладке \"Основное\" включить опцию "
                                    "\"пользователь системы\"."));
@@ -295,7 +283,7 @@ bool TFM_MAIN::checkPassword(const QString &code)
         if (!run_query(db, "SELECT id FROM t_employee_workplace WHERE employeeid = ? and wpid = ?",
                        {employee, workplace_id})
                  .next()) {
-            show_refusal("Сотрудник не может работать на данном рабочем месте!",
+            show_message("Сотрудник не может работать на данном рабочем месте!",
                          help_text("Чтобы сотрудник мог работать на этом рабочем месте нужно:",
                                    "3) Выбрать нужного сотрудника и на вкладке \"Доступы\" в разделе \"Рабочие "
                                    "места\", указать те рабочие места на которых может работать сотрудник."));
@@ -305,7 +293,7 @@ bool TFM_MAIN::checkPassword(const QString &code)
                            "i.id=ei.rollid WHERE ei.employeeid = ? and i.value>1",
                        {employee})
                  .next()) {
-            show_refusal("Сотрудник не может работать, так как у него не выбраны интерфейсы!",
+            show_message("Сотрудник не может работать, так как у него не выбраны интерфейсы!",
                          help_text("Чтобы сотрудник мог работать ему нужно установить интерфейсы для этого нужно:",
                                    "3) Выбрать нужного сотрудника и на вкладке \"Доступы\" в разделе "
                                    "\"Интерфейсы\", указать те интерфейсы, в которых должен работать этот "

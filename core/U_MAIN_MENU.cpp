@@ -48,14 +48,14 @@ void TFM_MAIN::MainButtonClick()
 
 void TFM_MAIN::fold_side_menu()
 {
-    MainButtonClick();
+    if (side_menu_shown())
+        MainButtonClick();
 }
 
 void TFM_MAIN::TimerMenuHideTimer()
 {
     TimerMenuHide->stop();
-    if (side_menu_shown())
-        MainButtonClick();
+    fold_side_menu();
 }
 
 void TFM_MAIN::btn_sync_mfClick()

@@ -106,11 +106,13 @@ void TFM_MAIN::FormCreate()
         build_date_text = date_time_to_str(get_build_date());
         version_label = "Версия от " + build_date_text;
         set_registry_value("local_version", "1,1014");
-        if (get_registry_value("settings_pwd", QString()).isEmpty()) {
-            const QString installed = InstallationFile::value(resolve_program_dir(), "settings_pwd");
-            if (!installed.isEmpty())
-                set_registry_value("settings_pwd", installed);
-        }
+        // The installation's default secrets fill the protected settings that are still empty.
+        for (const char *secret : {"settings_pwd", "base_user_pass"})
+            if (get_registry_value(secret, QString()).isEmpty()) {
+                const QString installed = InstallationFile::value(resolve_program_dir(), secret);
+                if (!installed.isEmpty())
+                    set_registry_value(secret, installed);
+            }
     } catch (const std::exception &error) {
         write_screen_log("Ошибка при записи настроек первого запуска: " + QString::fromUtf8(error.what()));
     }
@@ -194,6 +196,8 @@ TFM_MAIN::startup_result TFM_MAIN::FormShow()
         resize(screen->geometry().size());
     FormResize();
     focus_code_field();
+    // The window's first activation follows its first show.
+    FormActivate();
     return startup_result::ready;
 }
 

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
 #include "core/PromptSeam.h"
@@ -513,6 +514,23 @@ private slots:
         QCOMPARE(enter->width(), 2 * 128 + 1);
         QCOMPARE(enter->pos(), QPoint(2 + 129, clear->y()));
         QCOMPARE(clear->y(), seven->y() + 4 * (keyHeight + 1));
+    }
+
+    // The word "exit" typed on the window runs the exit; its Enter checks no code.
+    void typedExitWord()
+    {
+        TEST_DATABASE(db, "sqlite");
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        set_registry_value("proxy_url", "http://127.0.0.1:" + QString::number(TestBackoffice::closedPort()));
+        compose_cloud_address();
+        TPromptSeam seam;
+        QTest::keyClicks(FM_MAIN->edit1, "exit");
+        QTest::keyClick(FM_MAIN->edit1, Qt::Key_Return);
+        QVERIFY(FM_MAIN->exit_done);
+        QCOMPARE(seam.shown.size(), 0);
+        QCOMPARE(FM_MAIN->edit1->text(), QString());
+        QCOMPARE(get_registry_value("NotCorectTerminated", ""), QString("0"));
+        FM_MAIN->exit_done = false;
     }
 };
 

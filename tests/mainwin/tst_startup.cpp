@@ -266,6 +266,7 @@ private slots:
         {
             QSettings file(installation, QSettings::IniFormat);
             file.setValue("defaults/settings_pwd", "40213");
+            file.setValue("defaults/base_user_pass", "mysql-secret");
         }
         set_registry_value("off_sync", "1");
         delete_registry_value("proxy_url");
@@ -273,6 +274,7 @@ private slots:
             TFM_MAIN window;
             window.FormCreate();
             QCOMPARE(get_registry_value("settings_pwd", ""), QString("40213"));
+            QCOMPARE(get_registry_value("base_user_pass", ""), QString("mysql-secret"));
             QCOMPARE(get_registry_value("cluster", ""), QString("kz"));
             QCOMPARE(launcher_value("local_version"), QString("1,1014"));
             QCOMPARE(off_sync, 1);
@@ -282,7 +284,12 @@ private slots:
             QVERIFY(bool(sync_timer_handler));
         }
         QVERIFY(!sync_timer_handler);
-        // A password already set stays; the file only fills an empty one.
+        // A password already set stays; the file only fills an empty one. Neither is kept in the clear.
+        QFile settings(RegistryStore::filePath(RegistryStore::Key::Main));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray stored = settings.readAll();
+        QVERIFY(!stored.contains("40213") && !stored.contains("mysql-secret"));
+        settings.close();
         set_registry_value("settings_pwd", "11111");
         {
             TFM_MAIN window;

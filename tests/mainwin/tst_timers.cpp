@@ -213,7 +213,7 @@ private slots:
         int untouched = 7;
         QCOMPARE(FM_MAIN->get_first_count(untouched), 0);
         QCOMPARE(untouched, 7);
-        FM_MAIN->MainButtonClick();
+        QVERIFY(!FM_MAIN->side_menu_shown());
     }
 
     void reservationReminders()

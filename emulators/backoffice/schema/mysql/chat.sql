@@ -4,7 +4,7 @@ CREATE TABLE chat (
   to_ap int(11) DEFAULT NULL,
   from_employee int(11) DEFAULT NULL,
   to_employee int(11) DEFAULT NULL,
-  msg text DEFAULT NULL,
+  msg text,
   dt datetime DEFAULT NULL,
   viewed int(11) DEFAULT 0,
   PRIMARY KEY (id)

@@ -1,11 +1,10 @@
 CREATE TABLE chat (
-  id INTEGER NOT NULL,
-  from_ap INTEGER,
-  to_ap INTEGER,
-  from_employee INTEGER,
-  to_employee INTEGER,
+  id int PRIMARY KEY NOT NULL,
+  from_ap int DEFAULT NULL,
+  to_ap int DEFAULT NULL,
+  from_employee int DEFAULT NULL,
+  to_employee int DEFAULT NULL,
   msg TEXT,
-  dt DATETIME,
-  viewed INTEGER DEFAULT 0,
-  PRIMARY KEY (id)
+  dt datetime DEFAULT NULL,
+  viewed int DEFAULT 0
 )

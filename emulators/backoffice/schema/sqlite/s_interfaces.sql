@@ -1,7 +1,6 @@
 CREATE TABLE s_interfaces (
-  id INTEGER NOT NULL,
+  id int PRIMARY KEY NOT NULL,
   name TEXT,
-  value INTEGER DEFAULT 0,
-  mark_deleted INTEGER DEFAULT 0,
-  PRIMARY KEY (id)
+  value int DEFAULT 0,
+  mark_deleted int DEFAULT 0
 )

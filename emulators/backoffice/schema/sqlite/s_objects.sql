@@ -1,7 +1,7 @@
 CREATE TABLE s_objects (
   id INTEGER NOT NULL,
   name TEXT,
-  servicepercent INTEGER DEFAULT -1,
+  servicepercent INTEGER,
   locationid INTEGER,
   PRIMARY KEY (id)
 )
