@@ -10,7 +10,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <QVariant>
 
 #include <memory>
@@ -205,11 +204,6 @@ QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
     return keys;
 }
 
-bool interrupted()
-{
-    return QThread::currentThread()->isInterruptionRequested();
-}
-
 }
 
 QStringList SyncRowText::reply_lines(const QString &reply)
@@ -275,7 +269,7 @@ bool TSyncTableWriter::write(const QStringList &response)
     };
     try {
         for (qsizetype line = 1; line < lines.size(); ++line) {
-            if (interrupted()) {
+            if (SyncStatements::interrupted()) {
                 pending.clear();
                 log_updates();
                 transaction.commit();

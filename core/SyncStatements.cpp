@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -20,6 +21,11 @@ constexpr int chunk_ms = 50;
 QString SyncStatements::identifier(const QSqlDatabase &db, const QString &name)
 {
     return db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+}
+
+bool SyncStatements::interrupted()
+{
+    return QThread::currentThread()->isInterruptionRequested();
 }
 
 TChunkedTransaction::TChunkedTransaction(const QSqlDatabase &db) : db(db)

@@ -10,6 +10,9 @@ namespace SyncStatements {
 // A table or column name quoted as an identifier in the manner of the connection's database kind.
 QString identifier(const QSqlDatabase &db, const QString &name);
 
+// The program is closing and has asked the running synchronisation to end.
+bool interrupted();
+
 }
 
 // A write transaction for bulk writes, committed in chunks: once it has held the write lock for about 50 ms it

@@ -45,11 +45,6 @@ QString error_text(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-bool interrupted()
-{
-    return QThread::currentThread()->isInterruptionRequested();
-}
-
 bool is_sqlite(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QSQLITE");
@@ -226,7 +221,7 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
         return;
     int failures = 0;
     for (const QString &table : SyncTableSets::list_names(download_list, false)) {
-        if (interrupted())
+        if (SyncStatements::interrupted())
             return;
         if (!described.contains(table))
             continue;
