@@ -6,7 +6,7 @@
 
 namespace {
 
-const QStringList fault_kinds = {"delay", "status", "redirect", "garbage", "answer"};
+const QStringList fault_kinds = {"delay", "status", "redirect", "garbage", "answer", "lost"};
 
 QJsonObject logged(const TScriptRequest &request)
 {
@@ -17,9 +17,30 @@ QJsonObject logged(const TScriptRequest &request)
             {"cookie", request.cookie}, {"fields", fields}};
 }
 
+TScriptAnswer json_answer(const QJsonArray &entries)
+{
+    TScriptAnswer answer;
+    answer.content_type = "application/json; charset=utf-8";
+    answer.body = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    return answer;
 }
 
-TScriptAnswer TBackofficeControl::handle(const TScriptRequest &request)
+QJsonArray stored_documents(const TBackofficeStore &store)
+{
+    QJsonArray entries;
+    for (const TStoredDocument &document : store.documents())
+        entries.append(QJsonObject{{"cloud_id", QString::number(document.cloud_id)},
+                                   {"workplace_id", document.workplace_id},
+                                   {"kind", document.kind},
+                                   {"local_id", document.local_id},
+                                   {"receipts", document.receipts},
+                                   {"content", document.content}});
+    return entries;
+}
+
+}
+
+TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptRequest &request)
 {
     const QString action = request.field("action");
     if (action == QLatin1String("fault")) {
@@ -35,12 +56,16 @@ TScriptAnswer TBackofficeControl::handle(const TScriptRequest &request)
         QJsonArray entries;
         for (const TScriptRequest &entry : requests)
             entries.append(logged(entry));
-        TScriptAnswer answer;
-        answer.content_type = "application/json; charset=utf-8";
-        answer.body = QJsonDocument(entries).toJson(QJsonDocument::Compact);
-        return answer;
+        return json_answer(entries);
     } else if (action == QLatin1String("clear_log")) {
         requests.clear();
+    } else if (action == QLatin1String("documents")) {
+        return json_answer(stored_documents(store));
+    } else if (action == QLatin1String("clear_documents")) {
+        store.clear_documents();
+    } else if (action == QLatin1String("remains")) {
+        store.set_remains(request.field("warehouse").toInt(), request.field("item").toInt(),
+                          request.field("quantity").toDouble(), request.field("parent").toInt());
     } else if (action == QLatin1String("reset")) {
         faults.clear();
         requests.clear();

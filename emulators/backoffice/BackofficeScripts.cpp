@@ -1,5 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
+#include "emulators/backoffice/DocumentScripts.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkCookie>
@@ -97,6 +99,8 @@ const TScript scripts[] = {
     {"/login.php", false, login_page},
     {"/front/php_local/answerToCheckConnection.php", true, connection_check},
     {"/front/php_local/statistic.php", true, statistic},
+    {"/front/php_local/recieveDoc.php", true, recieve_doc},
+    {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
 };
 
 }
