@@ -58,7 +58,7 @@ struct TRemainsLine
         }
     }
     // A field counted from 1; an empty text when the line has fewer.
-    QString field(int number) const { return number <= fields.size() ? fields[number - 1] : QString(); }
+    QString field(int number) const { return number <= fields.size() ? fields[number - 1] : QStringLiteral(""); }
 
     QStringList fields;
 };

@@ -66,6 +66,8 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
     } else if (action == QLatin1String("remains")) {
         store.set_remains(request.field("warehouse").toInt(), request.field("item").toInt(),
                           request.field("quantity").toDouble(), request.field("parent").toInt());
+    } else if (action == QLatin1String("clear_remains")) {
+        store.clear_remains();
     } else if (action == QLatin1String("reset")) {
         faults.clear();
         requests.clear();

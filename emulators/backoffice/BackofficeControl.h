@@ -31,7 +31,7 @@ public:
 
     // Fields: action = fault (script, kind, value, count) | clear_faults | log | clear_log | reset
     //   | documents (the uploaded documents as JSON) | clear_documents
-    //   | remains (warehouse, item, quantity, parent: one stock row of the store).
+    //   | remains (warehouse, item, quantity, parent: one stock row of the store) | clear_remains.
     TScriptAnswer handle(TBackofficeStore &store, const TScriptRequest &request);
 
     // The fault of the path, counted down; nothing when none is set.

@@ -300,3 +300,8 @@ QStringList TBackofficeStore::remains_report(int warehouse_id, qint64 after_repo
     }
     return lines;
 }
+
+void TBackofficeStore::clear_remains()
+{
+    run(database(), "DELETE FROM bo_remains", {});
+}

@@ -65,6 +65,7 @@ public:
     // when whole) as "item_id;quantity;warehouseid;parentid;report date;report id;actual flag".
     void set_remains(int warehouse_id, int item_id, double quantity, int parent_id);
     QStringList remains_report(int warehouse_id, qint64 after_report_id, bool whole) const;
+    void clear_remains();
 
 private:
     QString connection_name;

@@ -29,10 +29,10 @@ struct StoredDocument
 class UploadBackoffice : public TestBackoffice
 {
 public:
-    // Before each test: no faults, no request log, no documents, and the workstation signed in.
+    // Before each test: no faults, no request log, no documents, no stock, and the workstation signed in.
     bool prepare()
     {
-        if (!reset() || !post({"action=clear_documents"}))
+        if (!reset() || !post({"action=clear_documents"}) || !post({"action=clear_remains"}))
             return false;
         const QString answer = DM_HTTP->postQuery(
             "/login_ajax.php",
