@@ -2,6 +2,7 @@
 #include "core/U_DM_HTTP.h"
 
 #include "core/ExtensionUnit.h"
+#include "core/MainThread.h"
 #include "core/U_DM_BASE.h"
 #include "core/U_MAIN.h"
 #include "core/kumbrexLogs.h"
@@ -45,30 +46,6 @@ struct TVerifiedCredentials
         verified_pass.clear();
     }
 };
-
-// Session values and the main window belong to the main thread; a worker's check publishes there and
-// gets back what the work threw.
-template <typename Work> void on_main_thread(Work work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        app,
-        [&work, &failure] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 int whole_number(const QString &text, bool *ok = nullptr)
 {
@@ -150,18 +127,26 @@ void remember_login(bool checkSave, const QString &login, const QString &pass)
 // The point and workplace this database and workstation last signed in as.
 void read_identity_back()
 {
-    on_main_thread([] {
+    run_on_main_thread([] {
         DM_BASE->get_IDAP_WPID();
         if (workplace_id == 0)
             workplace_id = registry_int("workplace", 0);
     });
 }
 
+// The offline check reads the main connection and publishes the workplace: both belong to the main thread.
+QString offline_auth_on_main_thread(const QString &login, const QString &pass)
+{
+    QString answer;
+    run_on_main_thread([&] { answer = DM_BASE->offline_auth(login, pass); });
+    return answer;
+}
+
 // The sign-in from the workplace's own database, when the back office cannot be reached.
 bool offline_sign_in(const QString &sLogin, const QString &sPass, bool checkSave, QString &Response)
 {
     read_identity_back();
-    const QString answer = DM_BASE->offline_auth(sLogin, sPass);
+    const QString answer = offline_auth_on_main_thread(sLogin, sPass);
     if (answer != QLatin1String("ok")) {
         Response = answer;
         return false;
@@ -198,7 +183,7 @@ bool TDM_HTTP::tryLogin(const QSqlDatabase &connect, const QString &sLogin, cons
                     Response = missing_data_text;
                     return false;
                 }
-                const QString offline = DM_BASE->offline_auth(sLogin, sPass);
+                const QString offline = offline_auth_on_main_thread(sLogin, sPass);
                 signedIn = offline == QLatin1String("ok");
                 Response = signedIn ? QString() : offline;
             }
@@ -267,13 +252,13 @@ bool TDM_HTTP::checkConnection(const QSqlDatabase &connect, bool not_all)
             answer = QStringLiteral("empty");
         const std::optional<TConnectionCheck> check = TConnectionCheck::parse(answer);
         if (check && not_all) {
-            on_main_thread([&check] { publish_identity(*check, false); });
+            run_on_main_thread([&check] { publish_identity(*check, false); });
             DM_BASE->set_option("account_id", QString::number(account_id), connect);
             return true;
         }
         if (check) {
             writeCookieToFile();
-            on_main_thread([&check] {
+            run_on_main_thread([&check] {
                 publish_identity(*check, true);
                 publish_plugins(*check);
                 show_identity_labels(true);
@@ -286,7 +271,7 @@ bool TDM_HTTP::checkConnection(const QSqlDatabase &connect, bool not_all)
             DM_BASE->write_IDAP_WPID(connect, point_id, workplace_id);
             result = true;
         } else {
-            on_main_thread([] { show_identity_labels(false); });
+            run_on_main_thread([] { show_identity_labels(false); });
         }
         if (server_version != QLatin1String("0"))
             set_registry_value("server_version", server_version);

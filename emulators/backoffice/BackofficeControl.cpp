@@ -1,5 +1,7 @@
 #include "emulators/backoffice/BackofficeControl.h"
 
+#include "emulators/backoffice/SyncScripts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +44,8 @@ QJsonArray stored_documents(const TBackofficeStore &store)
 
 TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptRequest &request)
 {
+    if (std::optional<TScriptAnswer> answer = table_control_action(store, request))
+        return *answer;
     const QString action = request.field("action");
     if (action == QLatin1String("fault")) {
         const QString kind = request.field("kind");
@@ -49,7 +53,8 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
             return TScriptAnswer::text("unknown fault", 400);
         bool counted = false;
         const int count = request.field("count").toInt(&counted);
-        faults.insert(request.field("script"), TFault{kind, request.field("value"), counted ? count : -1});
+        faults.insert(request.field("script"),
+                      TFault{kind, request.field("value"), counted ? count : -1, request.field("after").toInt()});
     } else if (action == QLatin1String("clear_faults")) {
         faults.clear();
     } else if (action == QLatin1String("log")) {
@@ -83,6 +88,10 @@ std::optional<TFault> TBackofficeControl::take_fault(const QString &path)
         auto found = faults.find(key);
         if (found == faults.end())
             continue;
+        if (found->after > 0) {
+            --found->after;
+            return std::nullopt;
+        }
         const TFault fault = *found;
         if (found->remaining > 0 && --found->remaining == 0)
             faults.erase(found);

@@ -20,6 +20,7 @@ struct TFault
     QString kind;
     QString value;
     int remaining = -1;   // requests it still affects; -1 until cleared
+    int after = 0;        // requests it lets through before it starts
 };
 
 // The control script of the tests: it switches faults and reads the request log. The log stays in
@@ -29,9 +30,10 @@ class TBackofficeControl
 public:
     static constexpr const char *script_path = "/emulator/control";
 
-    // Fields: action = fault (script, kind, value, count) | clear_faults | log | clear_log | reset
+    // Fields: action = fault (script, kind, value, count, after) | clear_faults | log | clear_log | reset
     //   | documents (the uploaded documents as JSON) | clear_documents
-    //   | remains (warehouse, item, quantity, parent: one stock row of the store) | clear_remains.
+    //   | remains (warehouse, item, quantity, parent: one stock row of the store) | clear_remains,
+    // or one of the actions on the reference tables (SyncScripts.h).
     TScriptAnswer handle(TBackofficeStore &store, const TScriptRequest &request);
 
     // The fault of the path, counted down; nothing when none is set.

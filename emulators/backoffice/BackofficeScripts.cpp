@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
 #include "emulators/backoffice/DocumentScripts.h"
+#include "emulators/backoffice/SyncScripts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,6 +102,11 @@ const TScript scripts[] = {
     {"/front/php_local/statistic.php", true, statistic},
     {"/front/php_local/recieveDoc.php", true, recieve_doc},
     {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
+    {"/front/php_local/actualBaseStruct.php", true, actual_base_struct},
+    {"/front/php_local/base_changes.php", true, base_changes},
+    {"/front/php_local/need_download.php", true, need_download},
+    {"/front/php_local/getDataToLocal.php", true, get_data_to_local},
+    {"/front/php_local/delete_.php", true, delete_rows},
 };
 
 }

@@ -1,18 +1,155 @@
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include "emulators/backoffice/BackofficeStore.h"
+#include "emulators/backoffice/BackofficeTables.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantMap>
 
-void BackofficeSeed::seed(TBackofficeStore &store)
+namespace {
+
+// The back office hashes point passwords and employee codes with these salts.
+const QString first_salt = QStringLiteral("a7d05c96e2f4b183");
+const QString second_salt = QStringLiteral("q5mrtk27zuvhpa9x");
+
+QString md5_hex(const QString &text)
 {
-    if (store.has_accounts())
-        return;
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString point_password_hash(const QString &password)
+{
+    return md5_hex(first_salt + md5_hex(password));
+}
+
+QString employee_code_hash(const QString &code)
+{
+    return second_salt + md5_hex(md5_hex(first_salt + md5_hex(code)));
+}
+
+// Rows of one table given as column names and value lists.
+void put(TBackofficeTables &tables, const QString &table, const QStringList &columns,
+         const QList<QVariantList> &rows)
+{
+    for (const QVariantList &row : rows) {
+        QVariantMap values;
+        for (int i = 0; i < columns.size(); ++i)
+            values.insert(columns[i], row.value(i));
+        tables.put_row(table, values);
+    }
+}
+
+void seed_accounts(TBackofficeStore &store)
+{
+    using namespace BackofficeSeed;
     QSqlDatabase db = store.database();
     db.transaction();
     store.add_account(account_id, account_login, "ТОО \"Демо Общепит\"");
     store.add_point(point_id, account_id, "Кафе \"Демо\"");
     store.add_workplace(first_workplace_id, point_id, first_workplace_login, workplace_password, "Касса 1", 7, 3, 2);
-    store.add_workplace(second_workplace_id, point_id, second_workplace_login, workplace_password, "Касса 2", 8, 3, 2);
+    store.add_workplace(second_workplace_id, point_id, second_workplace_login, workplace_password, "Касса 2", 8, 3,
+                        2);
     db.commit();
+}
+
+void seed_point(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    const QString password = point_password_hash(point_password);
+    put(tables, "s_automated_point",
+        {"id", "name", "nameForPrint", "infostring", "useFR", "menuid", "menu_root_id", "cashid", "slipid",
+         "cashclientid", "servicepercent", "useservicepercent", "uselocation", "useTableDesign", "usechoosetable",
+         "SearchInMenu", "warehouseid", "blockZeroSale", "cash_can_change_order", "idpointurv", "allowdividepaytype",
+         "cumulativeTypePay", "organisation", "pwdorderunlock", "pwdrefuse", "pwdDiscount", "pwdreturn",
+         "pwdReportRemains", "pwdReportMaterial"},
+        {{point_id, "Кафе \"Демо\"", "Кафе \"Демо\"", "г. Алматы, пр. Абая, 10", 0, menu_id, 0, 1, 2, 1, 10, 0, 1, 0,
+          1, 1, 1, 1, 1, 1, 1, 3, 1, password, password, password, password, password, password}});
+    put(tables, "s_pointurv", {"id", "name", "id_location"}, {{1, "Проходная", 1}});
+    put(tables, "s_location", {"id", "name", "pointid"}, {{1, "Зал", point_id}, {2, "Терраса", point_id}});
+    put(tables, "s_objects", {"id", "name", "servicepercent", "locationid"},
+        {{1, "Стол 1", -1, 1}, {2, "Стол 2", -1, 1}, {3, "Стол 3", -1, 1}, {4, "Терраса 1", 15, 2}});
+    put(tables, "s_types_of_payment", {"id", "name", "mark_deleted"},
+        {{1, "Наличные", 0}, {2, "Банковская карта", 0}, {3, "Депозит", 0}});
+    put(tables, "s_printers", {"id", "name", "sysname"}, {{1, "Кухня", "PDF"}, {2, "Бар", "PDF"}});
+    put(tables, "s_subdivision", {"id", "name", "printerid"}, {{1, "Кухня", 1}, {2, "Бар", 2}});
+    put(tables, "s_warehouse", {"id", "name"}, {{1, "Основной склад"}});
+    put(tables, "s_units_of_measurement", {"id", "name"}, {{1, "шт"}, {2, "кг"}});
+    put(tables, "s_organizations", {"id", "name"}, {{1, "ТОО \"Демо Общепит\""}});
+    put(tables, "s_type_inout", {"id", "name"}, {{1, "Закуп товара"}, {2, "Хозяйственные расходы"}});
+    put(tables, "s_request_status", {"id", "name"}, {{1, "Новая"}, {2, "Доставляется"}});
+    put(tables, "s_clients", {"id", "parentid", "isgroup", "name", "mark_deleted", "phone"},
+        {{1, 0, 0, "Гость", 0, QVariant()}, {2, 0, 1, "Постоянные гости", 0, QVariant()},
+         {3, 2, 0, "Иванова Анна", 0, "+7 701 555 01 02"}});
+}
+
+void seed_staff(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_interfaces", {"id", "name", "value"},
+        {{1, "Кассир", 2}, {2, "Официант", 3}, {3, "Режим продаж", 4}, {4, "Администратор зала", 5}, {5, "Салон", 6},
+         {6, "Регистрация чеков", 7}, {7, "Повар", 8}, {8, "Тарификаторы", 11}, {9, "Заявки", 12},
+         {10, "Фасовка", 14}, {11, "Склад", 18}});
+    put(tables, "s_employee", {"id", "name", "isuser", "password", "mark_deleted"},
+        {{1, "Айгерим Администратор", 1, employee_code_hash(administrator_code), 0},
+         {2, "Данияр Официант", 1, employee_code_hash(waiter_code), 0},
+         {3, "Ольга Повар", 1, employee_code_hash(cook_code), 0},
+         {4, "Уволенный Сотрудник", 1, employee_code_hash("5555"), 1}});
+    put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"},
+        {{1, 1, first_workplace_id}, {2, 1, second_workplace_id}, {3, 2, first_workplace_id},
+         {4, 3, first_workplace_id}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"},
+        {{1, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 2, 2}, {5, 3, 7}});
+    QStringList rights = {"id", "empid"};
+    QVariantList granted = {1, 1};
+    for (const char *right :
+         {"can_discount", "can_service", "can_change_note", "can_view_client", "can_delete_row", "can_refuse_row",
+          "can_add_client", "can_change_employee", "can_div_order", "can_move_items", "can_object_design",
+          "can_stop_list", "can_print_label", "can_return", "can_unblock_order", "can_add_money", "can_take_money",
+          "view_report_cash", "view_x_report", "view_total_report", "view_return_report", "view_salon_report",
+          "view_refuse_report", "view_material_report", "view_remainder_report", "view_akt"}) {
+        rights << right;
+        granted << 1;
+    }
+    put(tables, "t_employee_front_rights", rights, {granted});
+}
+
+void seed_menu(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_menu", {"id", "name"}, {{menu_id, "Основное меню"}});
+    put(tables, "s_items",
+        {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
+         "i_useInMenu", "mark_deleted", "mainShtrih", "measurement"},
+        {{1, 0, 1, "Горячие напитки", QVariant(), 0, 0, 0, 0, 0, 1, 0, QVariant(), QVariant()},
+         {2, 0, 1, "Выпечка", QVariant(), 0, 0, 0, 0, 0, 1, 0, QVariant(), QVariant()},
+         {11, 1, 0, "Чай чёрный", "Ч-001", 350, 2, 0, 0, 0, 1, 0, "4870001000011", "шт"},
+         {12, 1, 0, "Кофе американо", "К-001", 700, 2, 0, 0, 0, 1, 0, "4870001000028", "шт"},
+         {13, 1, 0, "Капучино", "К-002", 900, 2, 0, 0, 0, 1, 0, "4870001000035", "шт"},
+         {21, 2, 0, "Круассан", "В-001", 600, 1, 0, 0, 0, 1, 0, "4870001000042", "шт"},
+         {22, 2, 0, "Самса с говядиной", "В-002", 450, 1, 0, 0, 0, 1, 0, "4870001000059", "шт"},
+         {23, 2, 0, "Печенье овсяное (вес)", "В-003", 2500, 1, 1, 0, 0, 1, 0, "4870001000066", "кг"}});
+    put(tables, "t_menu_items", {"id", "menuid", "itemid", "parentid", "isgroup", "name", "price", "printer",
+                                 "mark_deleted"},
+        {{1, menu_id, 1, 0, 1, "Горячие напитки", 0, 0, 0}, {2, menu_id, 2, 0, 1, "Выпечка", 0, 0, 0},
+         {11, menu_id, 11, 1, 0, "Чай чёрный", 350, 2, 0}, {12, menu_id, 12, 1, 0, "Кофе американо", 700, 2, 0},
+         {13, menu_id, 13, 1, 0, "Капучино", 900, 2, 0}, {21, menu_id, 21, 2, 0, "Круассан", 600, 1, 0},
+         {22, menu_id, 22, 2, 0, "Самса с говядиной", 450, 1, 0},
+         {23, menu_id, 23, 2, 0, "Печенье овсяное (вес)", 2500, 1, 0}});
+    put(tables, "s_note", {"id", "name", "itemid"}, {{1, "Без сахара", 1}, {2, "С собой", 0}, {3, "Подогреть", 2}});
+}
+
+}
+
+void BackofficeSeed::seed(TBackofficeStore &store)
+{
+    if (!store.has_accounts())
+        seed_accounts(store);
+    TBackofficeTables tables(store.database());
+    if (!tables.is_empty())
+        return;
+    seed_point(tables);
+    seed_staff(tables);
+    seed_menu(tables);
 }

@@ -2,8 +2,10 @@
 
 class TBackofficeStore;
 
-// The demo chain the emulator starts with: one account, one point and two workplaces.
-// The workstation signs in as "<workplace login>.<account login>" with the workplace's password.
+// The demo chain the emulator starts with: one account, one point and two workplaces, and the point's
+// reference data: employees with codes and interfaces, rights, a menu with groups, items and prices, tables and
+// locations, payment types. The workstation signs in as "<workplace login>.<account login>" with the
+// workplace's password.
 namespace BackofficeSeed {
 
 constexpr const char *account_login = "demo";
@@ -15,8 +17,17 @@ constexpr int account_id = 15;
 constexpr int point_id = 101;
 constexpr int first_workplace_id = 1001;
 constexpr int second_workplace_id = 1002;
+constexpr int menu_id = 1;
 
-// Fills an empty store; a store that holds an account is left as it is.
+// Employee codes of the demo point: the administrator has the cashier, sales and hall-administrator interfaces
+// on both workplaces; the waiter and the cook one interface each on the first workplace.
+constexpr const char *administrator_code = "1111";
+constexpr const char *waiter_code = "2222";
+constexpr const char *cook_code = "3333";
+// The point password of the features that must be protected (unlock, refusal, discount, refund, stock reports).
+constexpr const char *point_password = "1234";
+
+// Fills what an empty store lacks: the accounts, and the reference data when no table holds a row.
 void seed(TBackofficeStore &store);
 
 }

@@ -1,5 +1,7 @@
 #include "emulators/backoffice/BackofficeStore.h"
 
+#include "emulators/backoffice/BackofficeTables.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -121,6 +123,7 @@ bool TBackofficeStore::open(const QString &file, QString *error)
         run(db, "PRAGMA foreign_keys=ON", {});
         for (const char *statement : schema)
             run(db, statement, {});
+        TBackofficeTables(db).create();
     } catch (const std::exception &failure) {
         *error = QString::fromUtf8(failure.what());
         return false;

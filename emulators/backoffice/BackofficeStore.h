@@ -27,8 +27,8 @@ struct TStoredDocument
     QString content;     // the JSON it was last received with
 };
 
-// The emulator's own SQLite store: accounts, points, workplaces with their sign-in, sessions, the documents the
-// workplaces uploaded and the stock of the warehouses.
+// The emulator's own SQLite store: accounts, points, workplaces with their sign-in, sessions, the chain's
+// reference tables (BackofficeTables.h), the documents the workplaces uploaded and the stock of the warehouses.
 class TBackofficeStore
 {
 public:

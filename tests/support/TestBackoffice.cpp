@@ -108,10 +108,10 @@ bool TestBackoffice::control(const QStringList &fields, QByteArray *answer)
     return result.ok();
 }
 
-bool TestBackoffice::setFault(const QString &script, const QString &kind, const QString &value, int count)
+bool TestBackoffice::setFault(const QString &script, const QString &kind, const QString &value, int count, int after)
 {
     return control({"action=fault", "script=" + script, "kind=" + kind, "value=" + value,
-                    "count=" + QString::number(count)});
+                    "count=" + QString::number(count), "after=" + QString::number(after)});
 }
 
 bool TestBackoffice::clearFaults()

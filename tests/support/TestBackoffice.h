@@ -44,8 +44,10 @@ public:
     static void forgetSignIn();
 
     // kind: delay (value ms), status (value code), redirect, garbage, answer (value text);
-    // script "*" for every script; count = how many requests it affects, -1 until cleared.
-    bool setFault(const QString &script, const QString &kind, const QString &value = QString(), int count = -1);
+    // script "*" for every script; count = how many requests it affects, -1 until cleared; after = how many
+    // requests it lets through first.
+    bool setFault(const QString &script, const QString &kind, const QString &value = QString(), int count = -1,
+                  int after = 0);
     bool clearFaults();
     QList<Request> requests();
     // The requests of one script path, in order.
@@ -57,9 +59,10 @@ public:
     // A loopback port on which nothing listens.
     static quint16 closedPort();
 
-private:
+    // Any action of the control script ("name=value" fields); answer receives its body.
     bool control(const QStringList &fields, QByteArray *answer = nullptr);
 
+private:
     QTemporaryDir dir;
     QProcess process;
     QNetworkAccessManager manager;

@@ -1,5 +1,7 @@
 CREATE TABLE s_employee (
   id int PRIMARY KEY NOT NULL,
+  name TEXT,
+  isuser int DEFAULT 0,
   isonline int DEFAULT 0,
   lastaction int DEFAULT NULL,
   password TEXT,

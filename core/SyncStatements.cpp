@@ -1,0 +1,77 @@
+#include "core/SyncStatements.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int chunk_ms = 50;
+
+[[noreturn]] void raise(const QSqlError &error)
+{
+    throw std::runtime_error(error.text().toStdString());
+}
+
+}
+
+QString SyncStatements::identifier(const QSqlDatabase &db, const QString &name)
+{
+    return db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+}
+
+QSqlQuery SyncStatements::run(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement))
+        raise(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        raise(query.lastError());
+    return query;
+}
+
+TChunkedTransaction::TChunkedTransaction(const QSqlDatabase &db) : db(db)
+{
+    begin();
+}
+
+TChunkedTransaction::~TChunkedTransaction()
+{
+    if (open) {
+        QSqlQuery query(db);
+        query.exec("ROLLBACK");
+    }
+}
+
+void TChunkedTransaction::begin()
+{
+    // IMMEDIATE takes SQLite's write lock at once, so the chunk never fails half-way on a lock.
+    QSqlQuery query(db);
+    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+    if (!query.exec(sqlite ? "BEGIN IMMEDIATE" : "START TRANSACTION"))
+        raise(query.lastError());
+    open = true;
+    held.start();
+}
+
+void TChunkedTransaction::statement_done()
+{
+    if (held.elapsed() < chunk_ms)
+        return;
+    commit();
+    begin();
+}
+
+void TChunkedTransaction::commit()
+{
+    if (!open)
+        return;
+    // A failed commit leaves the transaction open: the destructor rolls it back.
+    QSqlQuery query(db);
+    if (!query.exec("COMMIT"))
+        raise(query.lastError());
+    open = false;
+}

@@ -1,0 +1,23 @@
+CREATE TABLE s_items (
+  id int(11) NOT NULL,
+  parentid int(11) DEFAULT NULL,
+  isgroup int(11) DEFAULT NULL,
+  name varchar(255) DEFAULT NULL,
+  search_item_name varchar(255) DEFAULT NULL,
+  articul varchar(255) DEFAULT NULL,
+  description text DEFAULT NULL,
+  price double DEFAULT NULL,
+  i_printer int(11) DEFAULT NULL,
+  weight int(11) DEFAULT NULL,
+  complex int(11) DEFAULT NULL,
+  isservice int(11) DEFAULT NULL,
+  i_useInMenu int(11) DEFAULT NULL,
+  mark_deleted int(11) DEFAULT NULL,
+  mainShtrih varchar(255) DEFAULT NULL,
+  plu int(11) DEFAULT NULL,
+  idout int(11) DEFAULT NULL,
+  measurement varchar(255) DEFAULT NULL,
+  critical_min double DEFAULT NULL,
+  cook_time int(11) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB

@@ -1,0 +1,13 @@
+CREATE TABLE df_request (
+  id INTEGER NOT NULL,
+  ap_id INTEGER,
+  client_name TEXT,
+  phone TEXT,
+  address TEXT,
+  note TEXT,
+  status_id INTEGER,
+  closed INTEGER,
+  dt DATETIME,
+  dt_create DATETIME,
+  PRIMARY KEY (id)
+)

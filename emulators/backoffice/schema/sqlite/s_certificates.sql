@@ -1,0 +1,7 @@
+CREATE TABLE s_certificates (
+  id INTEGER NOT NULL,
+  name TEXT,
+  itemid INTEGER,
+  sum REAL,
+  PRIMARY KEY (id)
+)

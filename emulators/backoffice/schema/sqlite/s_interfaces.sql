@@ -1,0 +1,6 @@
+CREATE TABLE s_interfaces (
+  id INTEGER NOT NULL,
+  name TEXT,
+  value INTEGER,
+  PRIMARY KEY (id)
+)

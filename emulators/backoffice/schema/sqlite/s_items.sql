@@ -1,0 +1,23 @@
+CREATE TABLE s_items (
+  id INTEGER NOT NULL,
+  parentid INTEGER,
+  isgroup INTEGER,
+  name TEXT,
+  search_item_name TEXT,
+  articul TEXT,
+  description TEXT,
+  price REAL,
+  i_printer INTEGER,
+  weight INTEGER,
+  complex INTEGER,
+  isservice INTEGER,
+  i_useInMenu INTEGER,
+  mark_deleted INTEGER,
+  mainShtrih TEXT,
+  plu INTEGER,
+  idout INTEGER,
+  measurement TEXT,
+  critical_min REAL,
+  cook_time INTEGER,
+  PRIMARY KEY (id)
+)

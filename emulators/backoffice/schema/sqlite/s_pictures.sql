@@ -1,0 +1,7 @@
+CREATE TABLE s_pictures (
+  id INTEGER NOT NULL,
+  itemid INTEGER,
+  name TEXT,
+  picture TEXT,
+  PRIMARY KEY (id)
+)

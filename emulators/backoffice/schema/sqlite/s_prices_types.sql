@@ -1,0 +1,5 @@
+CREATE TABLE s_prices_types (
+  id INTEGER NOT NULL,
+  name TEXT,
+  PRIMARY KEY (id)
+)

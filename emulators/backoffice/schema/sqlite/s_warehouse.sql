@@ -1,0 +1,5 @@
+CREATE TABLE s_warehouse (
+  id INTEGER NOT NULL,
+  name TEXT,
+  PRIMARY KEY (id)
+)

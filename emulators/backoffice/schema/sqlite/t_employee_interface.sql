@@ -1,0 +1,6 @@
+CREATE TABLE t_employee_interface (
+  id INTEGER NOT NULL,
+  employeeid INTEGER,
+  rollid INTEGER,
+  PRIMARY KEY (id)
+)

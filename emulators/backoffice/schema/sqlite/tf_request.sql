@@ -1,0 +1,9 @@
+CREATE TABLE tf_request (
+  id INTEGER NOT NULL,
+  requestid INTEGER,
+  itemid INTEGER,
+  quantity REAL,
+  price REAL,
+  note TEXT,
+  PRIMARY KEY (id)
+)

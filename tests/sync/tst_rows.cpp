@@ -1,0 +1,183 @@
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+
+#include "core/U_DM_BASE.h"
+#include "core/U_DM_SYNC.h"
+#include "core/kumbrexLogs.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+QString mark(TestDatabase &db, const QString &table)
+{
+    return db.scalar("SELECT key_value FROM c_base WHERE key_name=?", {table}).toString();
+}
+
+int count(TestDatabase &db, const QString &table)
+{
+    return db.scalar("SELECT COUNT(*) FROM " + table).toInt();
+}
+
+// A header and rows of s_location ("id;name;pointid;mark"), one row per id from first to last.
+QStringList location_rows(int first, int last, const QString &name = "Зал")
+{
+    QStringList lines = {"id;name;pointid;dt_edit"};
+    for (int id = first; id <= last; ++id)
+        lines << QString("%1;%2 %1;101;mark-%1").arg(id).arg(name);
+    return lines;
+}
+
+QStringList screen_lines_with(const QString &part)
+{
+    QStringList found;
+    for (const QString &line : TScreenLog::instance().lines())
+        if (line.contains(part))
+            found << line;
+    return found;
+}
+
+// A table of our own with a unique column, so that an update can be made to fail on both kinds.
+bool create_probe_table(TestDatabase &db)
+{
+    return db.exec(db.kind() == "sqlite"
+                       ? "CREATE TABLE t_sync_probe (id INTEGER NOT NULL, name TEXT, code TEXT, PRIMARY KEY (id), "
+                         "UNIQUE (code))"
+                       : "CREATE TABLE t_sync_probe (id int(11) NOT NULL, name varchar(255) DEFAULT NULL, "
+                         "code varchar(50) DEFAULT NULL, PRIMARY KEY (id), UNIQUE KEY code (code)) ENGINE=InnoDB");
+}
+
+}
+
+class TestRows : public QObject
+{
+    Q_OBJECT
+private:
+    TDM_SYNC sync;
+
+    bool write(TestDatabase &db, const QStringList &response, const QString &table)
+    {
+        return sync.insertToBase(response, table, db.db());
+    }
+
+private slots:
+    void init() { TScreenLog::instance().clear(); }
+
+    void text_format_data() { TestDatabase::addKinds(); }
+    void text_format()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
+        // Header names match the local columns whatever their letter case; the first field is the id.
+        QVERIFY(write(db,
+                      {"ID;Name;POINTID;dt_edit", "", "7;a<.,>b;;m1", "   ", "8;x<enter>y;101;m2", "9;;5;m3",
+                       "10;short"},
+                      "s_location"));
+        QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=7").toString(), QString("a;b"));
+        QVERIFY(db.scalar("SELECT pointid FROM s_location WHERE id=7").isNull());
+        QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=8").toString(), QString("x\r\ny"));
+        QCOMPARE(db.scalar("SELECT pointid FROM s_location WHERE id=8").toInt(), 101);
+        QVERIFY(db.scalar("SELECT name FROM s_location WHERE id=9").isNull());
+        // A short row gives NULL for what it lacks; its missing mark leaves the last row's mark empty.
+        QVERIFY(db.scalar("SELECT pointid FROM s_location WHERE id=10").isNull());
+        QCOMPARE(count(db, "s_location"), 4);
+        QCOMPARE(mark(db, "s_location"), QString());
+
+        QVERIFY(write(db, {"id;name;pointid;dt_edit", "11;Терраса;101;2026-03-01 10:00:00.000001"}, "s_location"));
+        QCOMPARE(mark(db, "s_location"), QString("2026-03-01 10:00:00.000001"));
+    }
+
+    void inserts_in_groups_data() { TestDatabase::addKinds(); }
+    void inserts_in_groups()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
+        QVERIFY(write(db, location_rows(1, 65), "s_location"));
+        QCOMPARE(count(db, "s_location"), 65);
+        const QStringList inserts = screen_lines_with("INSERT INTO");
+        QCOMPARE(inserts.size(), 3);
+        QVERIFY(inserts[0].endsWith("×30") && inserts[1].endsWith("×30") && inserts[2].endsWith("×5"));
+        QCOMPARE(mark(db, "s_location"), QString("mark-65"));
+    }
+
+    void updates_data() { TestDatabase::addKinds(); }
+    void updates()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(db.applySchema({"s_location", "s_items", "d_balance_total"}), qPrintable(db.lastError()));
+        QVERIFY(write(db, location_rows(1, 3), "s_location"));
+        // New rows gathered before a last row that updates are written too.
+        QVERIFY(write(db, location_rows(4, 5) << "2;Переименован;102;mark-2b", "s_location"));
+        QCOMPARE(count(db, "s_location"), 5);
+        QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=2").toString(), QString("Переименован"));
+        QCOMPARE(db.scalar("SELECT pointid FROM s_location WHERE id=2").toInt(), 102);
+        QCOMPARE(mark(db, "s_location"), QString("mark-2b"));
+        QCOMPARE(screen_lines_with("UPDATE").size(), 1);
+
+        // The search copy is upper-cased with Cyrillic on insert and follows a renaming.
+        const QString items = "id;parentid;isgroup;name;articul;dt_edit";
+        QVERIFY(write(db, {items, "5;0;0;чай;A1;m1"}, "s_items"));
+        QCOMPARE(db.scalar("SELECT search_item_name FROM s_items WHERE id=5").toString(), QString("ЧАЙ"));
+        QVERIFY(write(db, {items, "5;0;0;Кофе с молоком;A1;m2"}, "s_items"));
+        QCOMPARE(db.scalar("SELECT search_item_name FROM s_items WHERE id=5").toString(), QString("КОФЕ С МОЛОКОМ"));
+
+        // d_balance_total is keyed by its client.
+        QVERIFY(write(db, {"clientid;id;points;deposit;dt_edit", "40;1;10;500;m1"}, "d_balance_total"));
+        QVERIFY(write(db, {"clientid;id;points;deposit;dt_edit", "40;1;25;750;m2"}, "d_balance_total"));
+        QCOMPARE(count(db, "d_balance_total"), 1);
+        QCOMPARE(db.scalar("SELECT points FROM d_balance_total WHERE clientid=40").toDouble(), 25.0);
+    }
+
+    void repeated_id_data() { TestDatabase::addKinds(); }
+    void repeated_id()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
+        QVERIFY(write(db, {"id;name;pointid;dt_edit", "1;first;101;m1", "2;other;101;m2", "1;second;101;m3"},
+                      "s_location"));
+        QCOMPARE(count(db, "s_location"), 2);
+        QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=1").toString(), QString("second"));
+        QCOMPARE(mark(db, "s_location"), QString("m3"));
+    }
+
+    void failing_statement_data() { TestDatabase::addKinds(); }
+    void failing_statement()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(create_probe_table(db), qPrintable(db.lastError()));
+        QVERIFY(db.exec("INSERT INTO t_sync_probe (id, name, code) VALUES (100, 'old', 'A'), (101, 'other', 'B')"));
+        DM_BASE->set_option("t_sync_probe", "old-mark", db.db());
+        QStringList response = {"id;name;code;dt_edit"};
+        for (int id = 1; id <= 39; ++id)
+            response << QString("%1;row %1;c%1;m%1").arg(id);
+        // The fortieth row updates row 100 to the code that row 101 holds.
+        response << "100;changed;B;m40";
+        for (int id = 41; id <= 60; ++id)
+            response << QString("%1;row %1;c%1;m%1").arg(id);
+        QVERIFY(!write(db, response, "t_sync_probe"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM t_sync_probe WHERE id<100").toInt(), 30);
+        QCOMPARE(db.scalar("SELECT name FROM t_sync_probe WHERE id=100").toString(), QString("old"));
+        QCOMPARE(mark(db, "t_sync_probe"), QString("old-mark"));
+        QCOMPARE(screen_lines_with("Ошибка при выполнении запроса на вставку в t_sync_probe, ").size(), 1);
+    }
+
+    void refused_header_data() { TestDatabase::addKinds(); }
+    void refused_header()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
+        DM_BASE->set_option("s_location", "kept", db.db());
+        // A column the local table lacks refuses the table; a header alone writes nothing.
+        QVERIFY(!write(db, {"id;name;nosuch;dt_edit", "1;a;b;m1"}, "s_location"));
+        QVERIFY(write(db, {"id;name;pointid;dt_edit"}, "s_location"));
+        QCOMPARE(count(db, "s_location"), 0);
+        QCOMPARE(mark(db, "s_location"), QString("kept"));
+        QCOMPARE(screen_lines_with("nosuch").size(), 1);
+        // A table that is not there raises to the caller.
+        QVERIFY_THROWS_EXCEPTION(std::exception, write(db, {"id;name;dt_edit", "1;a;m"}, "s_missing"));
+    }
+};
+
+KUMBREX_TEST_MAIN(TestRows)
+#include "tst_rows.moc"
