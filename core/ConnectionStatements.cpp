@@ -2,25 +2,22 @@
 
 #include "core/U_DM_BASE.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
+#include <QThread>
 
 #include <stdexcept>
 
 namespace {
 
-constexpr qint64 write_chunk_ms = 50;
+constexpr qint64 chunk_ms = 50;
 
-[[noreturn]] void raise_error(const QSqlQuery &query)
+// Only the main thread holds the main connection; a worker never looks it up.
+bool is_main_connection(const QSqlDatabase &db)
 {
-    throw std::runtime_error(query.lastError().text().toStdString());
-}
-
-void bind_and_run(QSqlQuery &query, const QVariantList &values)
-{
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
-    if (!query.exec())
-        raise_error(query);
+    const QCoreApplication *app = QCoreApplication::instance();
+    return DM_BASE && app && QThread::currentThread() == app->thread()
+           && db.connectionName() == DM_BASE->dbConnect().connectionName();
 }
 
 }
@@ -30,85 +27,61 @@ bool is_sqlite_connection(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QSQLITE");
 }
 
-QSqlQuery run_bound(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(statement))
-        raise_error(query);
-    bind_and_run(query, values);
-    return query;
-}
-
-TPreparedStatement::TPreparedStatement(const QSqlDatabase &db, const QString &statement)
-    : statement(statement), query(db)
+TPreparedStatement::TPreparedStatement(const QSqlDatabase &db, const QString &statement) : query(db)
 {
     if (!query.prepare(statement))
-        raise_error(query);
+        throw std::runtime_error(query.lastError().text().toStdString());
 }
 
 QSqlQuery &TPreparedStatement::run(const QVariantList &values)
 {
-    bind_and_run(query, values);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
     return query;
 }
 
-TConnectionTransaction::TConnectionTransaction(const QSqlDatabase &db) : db(db)
+TConnectionTransaction::TConnectionTransaction(const QSqlDatabase &db)
 {
-    begin();
+    if (is_main_connection(db))
+        begin_main();
+    else
+        worker.emplace(db);
 }
 
 TConnectionTransaction::~TConnectionTransaction()
 {
-    if (!open)
-        return;
-    try {
-        finish("ROLLBACK");
-    } catch (...) {
-        // The connection drops what it cannot roll back when it closes.
-    }
+    if (main_open)
+        DM_BASE->rollback_transaction();
 }
 
-bool TConnectionTransaction::on_main_connection() const
+void TConnectionTransaction::begin_main()
 {
-    return DM_BASE && db.connectionName() == DM_BASE->dbConnect().connectionName();
-}
-
-void TConnectionTransaction::begin()
-{
-    if (on_main_connection()) {
-        if (!DM_BASE->start_transaction())
-            throw std::runtime_error("START TRANSACTION");
-    } else {
-        run_bound(db, is_sqlite_connection(db) ? "BEGIN IMMEDIATE TRANSACTION" : "START TRANSACTION");
-    }
-    open = true;
+    if (!DM_BASE->start_transaction())
+        throw std::runtime_error("START TRANSACTION");
+    main_open = true;
     held.start();
 }
 
-// A failed COMMIT leaves the transaction open, for the destructor to roll back.
-void TConnectionTransaction::finish(const char *statement)
+void TConnectionTransaction::statement_done()
 {
-    if (!on_main_connection()) {
-        run_bound(db, statement);
-    } else {
-        const bool done = qstrcmp(statement, "COMMIT") == 0 ? DM_BASE->commit_transaction()
-                                                            : DM_BASE->rollback_transaction();
-        if (!done)
-            throw std::runtime_error(statement);
+    if (worker) {
+        worker->statement_done();
+    } else if (held.elapsed() >= chunk_ms) {
+        commit();
+        begin_main();
     }
-    open = false;
 }
 
 void TConnectionTransaction::commit()
 {
-    if (open)
-        finish("COMMIT");
-}
-
-void TConnectionTransaction::keep_short()
-{
-    if (!open || held.elapsed() < write_chunk_ms)
+    if (worker) {
+        worker->commit();
         return;
-    finish("COMMIT");
-    begin();
+    }
+    // A failed commit leaves the transaction open, for the destructor to roll back.
+    if (main_open && !DM_BASE->commit_transaction())
+        throw std::runtime_error("COMMIT");
+    main_open = false;
 }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "core/SyncStatements.h"
+
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
 
-// Statements and write transactions on a connection the caller hands in (a worker's own connection, or the main
-// connection on the main thread). Failures throw std::runtime_error with the driver's text.
+#include <optional>
+
+// Statements and write transactions on a connection the caller hands in: a worker's own connection, or the main
+// connection on the main thread. Failures throw std::runtime_error with the driver's text.
 
 bool is_sqlite_connection(const QSqlDatabase &db);
-
-// Prepares and runs one statement with its values bound in order.
-QSqlQuery run_bound(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
 // A statement prepared once and run with new values as often as needed.
 class TPreparedStatement
@@ -21,15 +21,13 @@ class TPreparedStatement
 public:
     TPreparedStatement(const QSqlDatabase &db, const QString &statement);
     QSqlQuery &run(const QVariantList &values);
-    QString text() const { return statement; }
 
 private:
-    QString statement;
     QSqlQuery query;
 };
 
-// A write transaction on the connection, rolled back unless committed. On the main connection it goes through the
-// database module's own routines; elsewhere SQLite takes the write lock at once (BEGIN IMMEDIATE).
+// A write transaction for bulk writes, committed in chunks of about 50 ms and rolled back unless committed. On the
+// main connection it goes through the database module's own transaction routines.
 class TConnectionTransaction
 {
 public:
@@ -38,17 +36,14 @@ public:
     TConnectionTransaction(const TConnectionTransaction &) = delete;
     TConnectionTransaction &operator=(const TConnectionTransaction &) = delete;
 
+    // Call after each statement: commits the chunk when its time is up.
+    void statement_done();
     void commit();
-    // Bulk writes: commits and begins anew once the transaction has held the write lock for about 50 ms, so that
-    // other connections never wait long.
-    void keep_short();
 
 private:
-    void begin();
-    void finish(const char *statement);
-    bool on_main_connection() const;
+    void begin_main();
 
-    QSqlDatabase db;
-    bool open = false;
+    std::optional<TChunkedTransaction> worker;   // on any connection but the main one
+    bool main_open = false;
     QElapsedTimer held;
 };

@@ -253,15 +253,16 @@ qint64 TBackofficeStore::store_document(const TSession &session, const QString &
         " ON CONFLICT (workplace_id, document_class, local_id) DO UPDATE SET kind = excluded.kind,"
         " content = excluded.content, receipts = receipts + 1",
         {session.workplace_id, document_class, local_id, kind, content});
-    QSqlQuery query = run(db, "SELECT id FROM bo_document WHERE workplace_id = ? AND document_class = ? AND local_id = ?",
+    QSqlQuery query = run(db,
+                          "SELECT id FROM bo_document WHERE workplace_id = ? AND document_class = ? AND local_id = ?",
                           {session.workplace_id, document_class, local_id});
     return query.next() ? cloud_id_base + query.value(0).toLongLong() : 0;
 }
 
 QList<TStoredDocument> TBackofficeStore::documents() const
 {
-    QSqlQuery query = run(database(),
-                          "SELECT id, workplace_id, kind, local_id, receipts, content FROM bo_document ORDER BY id", {});
+    QSqlQuery query = run(
+        database(), "SELECT id, workplace_id, kind, local_id, receipts, content FROM bo_document ORDER BY id", {});
     QList<TStoredDocument> list;
     while (query.next())
         list.append({cloud_id_base + query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString(),

@@ -3,7 +3,6 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 
-#include "core/HttpExchange.h"
 #include "core/U_DM_BASE.h"
 #include "core/U_DM_HTTP.h"
 #include "core/kumbrexLogs.h"
@@ -11,9 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QSqlQuery>
-#include <QUrl>
 
 // A document the emulator keeps: one per workplace, class and local id.
 struct StoredDocument
@@ -32,7 +29,7 @@ public:
     // Before each test: no faults, no request log, no documents, no stock, and the workstation signed in.
     bool prepare()
     {
-        if (!reset() || !post({"action=clear_documents"}) || !post({"action=clear_remains"}))
+        if (!reset() || !control({"action=clear_documents"}) || !control({"action=clear_remains"}))
             return false;
         const QString answer = DM_HTTP->postQuery(
             "/login_ajax.php",
@@ -44,7 +41,7 @@ public:
     {
         QByteArray answer;
         QList<StoredDocument> list;
-        if (!post({"action=documents"}, &answer))
+        if (!control({"action=documents"}, &answer))
             return list;
         for (const QJsonValue &entry : QJsonDocument::fromJson(answer).array())
             list << StoredDocument{entry["cloud_id"].toString(), entry["kind"].toString(), entry["local_id"].toString(),
@@ -66,29 +63,13 @@ public:
 
     bool setRemains(int warehouse, int item, double quantity, int parent = 0)
     {
-        return post({"action=remains", "warehouse=" + QString::number(warehouse), "item=" + QString::number(item),
+        return control({"action=remains", "warehouse=" + QString::number(warehouse), "item=" + QString::number(item),
                      "quantity=" + QString::number(quantity), "parent=" + QString::number(parent)});
     }
 
     // The upload's posts, in their order.
     QList<Request> uploads() { return requests("/front/php_local/recieveDoc.php"); }
 
-private:
-    bool post(const QStringList &fields, QByteArray *answer = nullptr)
-    {
-        THttpRequest request;
-        request.url = QUrl(url() + "/emulator/control");
-        request.content_type = "application/x-www-form-urlencoded";
-        request.body = encode_form(fields);
-        request.time_out = 30000;
-        request.shared_cookies = false;
-        const THttpResult result = run_http_exchange(&manager, request);
-        if (answer)
-            *answer = result.body.toUtf8();
-        return result.ok();
-    }
-
-    QNetworkAccessManager manager;
 };
 
 // The synchronisation thread's two connections, opened on the calling thread the way the run opens them.

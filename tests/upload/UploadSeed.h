@@ -1,7 +1,12 @@
 #pragma once
 
 #include "TestDatabase.h"
+#include "UploadFixture.h"
 
+#include "core/U_DM_BASE.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -91,7 +96,8 @@ inline bool day(TestDatabase &database)
          "INSERT INTO d_urv_transactions (id,dt,state,id_employee,id_location,id_pointurv) VALUES "
          "(2,'2024-03-01 21:05:00',0,5,2,3)"});
     return statements && order(database, 11, 1, 1) && orderLine(database, 110, 11, 503, 1, 300)
-           && orderLine(database, 111, 11, 504, 1, 200.25) && database.exec("UPDATE d_order SET paymentid=0 WHERE id=11")
+           && orderLine(database, 111, 11, 504, 1, 200.25)
+           && database.exec("UPDATE d_order SET paymentid=0 WHERE id=11")
            // Paid without lines, and paid without an employee: neither is sent.
            && order(database, 12, 1, 1) && order(database, 13, 1, 1, 0) && orderLine(database, 130, 13, 501, 1, 250)
            // A refund of order 10 in the open shift.
@@ -113,6 +119,64 @@ inline QStringList journalRows()
             "INSERT INTO z_logs (id,dt,userid,type,front_descr) VALUES (3,'2024-03-01 10:00:07',5,2,'"
                 + QString(300, 'x') + "')",
             "INSERT INTO z_logs (id,dt,userid,type,front_descr) VALUES (4,'2024-03-01 10:40:00',5,7,'Оплата счета №1')"};
+}
+
+// The day with its journal rows, written on the main connection and the main journal connection.
+inline bool dayWithJournal(TestDatabase &database)
+{
+    if (!day(database))
+        return false;
+    for (const QString &statement : journalRows()) {
+        if (!exec_on(DM_BASE->dbLogs(), statement))
+            return false;
+    }
+    return true;
+}
+
+// The documents of the day that are sent, by the emulator's kind and local id.
+inline const QList<QPair<QString, int>> sent = {
+    {"d_changes", 1}, {"d_changes", 2}, {"d_order", 10}, {"d_order", 11}, {"d_order", 14}, {"d_order", 16},
+    {"d_order", 15}, {"z_strange_actions", 1}, {"z_strange_actions", 2}, {"z_logs", 1}, {"z_logs", 4},
+    {"d_urv_transactions", 1}, {"d_urv_transactions", 2}};
+
+// The kinds of the day's posts, in the order they go.
+inline const QStringList sent_kinds = {"d_changes", "d_changes", "d_order", "d_order", "d_order", "d_order",
+                                       "z_strange_actions", "d_order_online", "z_logs", "d_urv_transactions",
+                                       "d_urv_transactions"};
+
+// A document's cloud id as the workstation keeps it (an open order's in idlink_online), empty while it has none.
+inline QString cloudId(const QString &kind, int id)
+{
+    const bool open = kind == "d_order_online";
+    const QString table = open ? QStringLiteral("d_order") : kind;
+    const QSqlDatabase db = table == "z_logs" ? DM_BASE->dbLogs() : DM_BASE->dbConnect();
+    const QVariant value = scalar_on(db, "SELECT " + QString(open ? "idlink_online" : "idlink") + " FROM " + table
+                                             + " WHERE id=?",
+                                     {id});
+    return value.isNull() ? QString() : value.toString();
+}
+
+inline bool unsent(const QString &kind, int id)
+{
+    return cloudId(kind, id).isEmpty();
+}
+
+// Every document of the day that is sent is at the back office once, under the cloud id it has here.
+inline QString checkDaySent(UploadBackoffice &backoffice)
+{
+    const QList<StoredDocument> stored = backoffice.documents();
+    if (stored.size() != sent.size())
+        return QString("%1 documents at the back office").arg(stored.size());
+    for (const auto &[kind, id] : sent) {
+        const StoredDocument document = backoffice.document(kind, id);
+        if (document.receipts != 1 || document.cloud_id.isEmpty() || cloudId(document.kind, id) != document.cloud_id)
+            return QString("%1 %2: cloud id %3, here %4, received %5 times")
+                .arg(kind)
+                .arg(id)
+                .arg(document.cloud_id, cloudId(document.kind, id))
+                .arg(document.receipts);
+    }
+    return QString();
 }
 
 }

@@ -19,26 +19,13 @@ namespace {
 const QString inet_script = QStringLiteral("/front/php_local/inet_status.php");
 const QString upload_script = QStringLiteral("/front/php_local/recieveDoc.php");
 
-// The documents of the day that are sent, by the emulator's kind and local id.
-const QList<QPair<QString, int>> sent_documents = {
-    {"d_changes", 1}, {"d_changes", 2}, {"d_order", 10}, {"d_order", 11}, {"d_order", 14}, {"d_order", 16},
-    {"d_order", 15}, {"z_strange_actions", 1}, {"z_strange_actions", 2}, {"z_logs", 1}, {"z_logs", 4},
-    {"d_urv_transactions", 1}, {"d_urv_transactions", 2}};
-
-// The table and cloud-id column of a document kind.
-QPair<QString, QString> cloud_column(const QString &kind)
-{
-    if (kind == "d_order_online")
-        return {"d_order", "idlink_online"};
-    return {kind, "idlink"};
-}
-
 QString expanded(QString text, TestDatabase &database)
 {
     static const QRegularExpression link(QStringLiteral("\\{link:(\\d+)\\}"));
     for (QRegularExpressionMatch match = link.match(text); match.hasMatch(); match = link.match(text))
-        text.replace(match.captured(0),
-                     database.scalar("SELECT idlink FROM d_changes WHERE id=?", {match.captured(1).toInt()}).toString());
+        text.replace(match.captured(0), database.scalar("SELECT idlink FROM d_changes WHERE id=?",
+                                                        {match.captured(1).toInt()})
+                                            .toString());
     return text.replace("{open_close}", database.kind() == "mysql" ? "0001-01-01 00:00:01" : "");
 }
 
@@ -57,17 +44,6 @@ class TestDocuments : public QObject
         point_id = UploadSeed::point;
         workplace_id = UploadSeed::workplace;
         return backoffice.prepare() && UploadSeed::tablesOnly(database);
-    }
-
-    bool seedDay(TestDatabase &database)
-    {
-        if (!UploadSeed::day(database))
-            return false;
-        for (const QString &statement : UploadSeed::journalRows()) {
-            if (!exec_on(DM_BASE->dbLogs(), statement))
-                return false;
-        }
-        return true;
     }
 
     // Closed shifts 1 .. count, not sent yet.
@@ -89,17 +65,6 @@ class TestDocuments : public QObject
         QVERIFY(connections.logs.isOpen());
         upload_documents(connections.base, connections.logs);
     }
-
-    // The document's cloud id, an empty text while it has none.
-    static QString cloudId(const QString &kind, int id)
-    {
-        const auto [table, column] = cloud_column(kind);
-        const QSqlDatabase db = table == "z_logs" ? DM_BASE->dbLogs() : DM_BASE->dbConnect();
-        const QVariant value = scalar_on(db, "SELECT " + column + " FROM " + table + " WHERE id=?", {id});
-        return value.isNull() ? QString() : value.toString();
-    }
-
-    static bool unsent(const QString &kind, int id) { return cloudId(kind, id).isEmpty(); }
 
 private slots:
     void initTestCase()
@@ -178,10 +143,10 @@ private slots:
         QFETCH(QStringList, expected);
         TEST_DATABASE_OPEN(database);
         QVERIFY(prepare(database));
-        QVERIFY2(seedDay(database), qPrintable(database.lastError()));
+        QVERIFY2(UploadSeed::dayWithJournal(database), qPrintable(database.lastError()));
         upload();
         const QList<TestBackoffice::Request> posts = backoffice.uploads();
-        QCOMPARE(posts.size(), 11);
+        QCOMPARE(posts.size(), UploadSeed::sent_kinds.size());
         const TestBackoffice::Request &post = posts[position];
         QStringList names;
         for (const QString &entry : expected)
@@ -209,21 +174,19 @@ private slots:
     {
         TEST_DATABASE_OPEN(database);
         QVERIFY(prepare(database));
-        QVERIFY2(seedDay(database), qPrintable(database.lastError()));
+        QVERIFY2(UploadSeed::dayWithJournal(database), qPrintable(database.lastError()));
         upload();
-        const QList<StoredDocument> stored = backoffice.documents();
-        QCOMPARE(stored.size(), sent_documents.size());
-        for (const auto &[kind, id] : sent_documents) {
-            const StoredDocument document = backoffice.document(kind, id);
-            QVERIFY2(!document.cloud_id.isEmpty(), qPrintable(kind + " " + QString::number(id)));
-            QCOMPARE(document.receipts, 1);
-            QCOMPARE(cloudId(document.kind, id), document.cloud_id);
-        }
-        QVERIFY(unsent("d_order_online", 14));
+        const QString failure = UploadSeed::checkDaySent(backoffice);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList kinds;
+        for (const TestBackoffice::Request &post : backoffice.uploads())
+            kinds << post.field("type");
+        QCOMPARE(kinds, UploadSeed::sent_kinds);
+        QVERIFY(UploadSeed::unsent("d_order_online", 14));
         for (int id : {12, 13})
-            QVERIFY(unsent("d_order", id));
+            QVERIFY(UploadSeed::unsent("d_order", id));
         for (int id : {2, 3})
-            QVERIFY(unsent("z_logs", id));
+            QVERIFY(UploadSeed::unsent("z_logs", id));
         QVERIFY(!DM_BASE->get_option("dt_send", QString(), database.db()).isEmpty());
 
         backoffice.clearRequests();
@@ -262,26 +225,26 @@ private slots:
         QFETCH(bool, logged);
         TEST_DATABASE_OPEN(database);
         QVERIFY(prepare(database));
-        QVERIFY2(seedDay(database), qPrintable(database.lastError()));
+        QVERIFY2(UploadSeed::dayWithJournal(database), qPrintable(database.lastError()));
         QVERIFY(backoffice.setFault(upload_script, fault, value, 1));
         {
             ScreenLogRecorder log;
             upload();
             QCOMPARE(log.matching("Ошибка при выполнении запроса на установку idLink в смену").isEmpty(), !logged);
         }
-        QVERIFY(unsent("d_changes", 1));
-        QVERIFY(!unsent("d_changes", 2));
+        QVERIFY(UploadSeed::unsent("d_changes", 1));
+        QVERIFY(!UploadSeed::unsent("d_changes", 2));
         for (int id : {10, 11})
-            QVERIFY(unsent("d_order", id));
+            QVERIFY(UploadSeed::unsent("d_order", id));
         for (int id : {14, 16})
-            QVERIFY(!unsent("d_order", id));
+            QVERIFY(!UploadSeed::unsent("d_order", id));
 
         upload();
-        for (const auto &[kind, id] : sent_documents) {
+        for (const auto &[kind, id] : UploadSeed::sent) {
             const StoredDocument document = backoffice.document(kind, id);
-            QCOMPARE(cloudId(document.kind, id), document.cloud_id);
+            QCOMPARE(UploadSeed::cloudId(document.kind, id), document.cloud_id);
         }
-        QCOMPARE(backoffice.documents().size(), sent_documents.size());
+        QCOMPARE(backoffice.documents().size(), UploadSeed::sent.size());
         QCOMPARE(backoffice.document("d_changes", 1).receipts, fault == "lost" ? 2 : 1);
         QCOMPARE(backoffice.document("d_order", 10).receipts, 1);
     }
@@ -323,7 +286,7 @@ private slots:
         QVERIFY(backoffice.setFault(upload_script, "answer", reply, 1));
         upload();
         for (int id = 1; id <= 3; ++id)
-            QCOMPARE(cloudId("z_strange_actions", id), stored[id - 1]);
+            QCOMPARE(UploadSeed::cloudId("z_strange_actions", id), stored[id - 1]);
     }
 
     void batchLimit_data() { TestDatabase::addKinds(); }
@@ -383,7 +346,7 @@ private slots:
                      posts[1].field("actions1").contains("\"change_id\":\"77\""),
                  qPrintable(posts[1].field("actions1")));
         for (int id = 1; id <= 3; ++id)
-            QVERIFY(!unsent("z_strange_actions", id));
+            QVERIFY(!UploadSeed::unsent("z_strange_actions", id));
     }
 
     void changedDuringUpload_data()
@@ -395,7 +358,8 @@ private slots:
         QTest::addColumn<QString>("resent");
         for (const QString &kind : TestDatabase::kinds()) {
             TestDatabase::newRow(kind, "open order saved again")
-                << "d_order_online" << 15 << "UPDATE d_order SET idlink_online=NULL, save_count=save_count+1 WHERE id=15"
+                << "d_order_online" << 15
+                << "UPDATE d_order SET idlink_online=NULL, save_count=save_count+1 WHERE id=15"
                 << "\"id\":\"15\"";
             TestDatabase::newRow(kind, "shift closed")
                 << "d_changes" << 2 << "UPDATE d_changes SET closed=1, dtclosed=NOW(), idlink=NULL WHERE id=2"
@@ -415,8 +379,8 @@ private slots:
         QVERIFY(prepare(database));
         const bool order = document == "d_order_online";
         // The open shift is sent already when the order is the one that changes.
-        QVERIFY(database.exec("INSERT INTO d_changes (id,employeeid,dtopen,idautomated_point,idworkplace,closed,idlink) "
-                              "VALUES (2,5,'2024-03-02 09:00:00',101,1001,0,?)",
+        QVERIFY(database.exec("INSERT INTO d_changes (id,employeeid,dtopen,idautomated_point,idworkplace,closed,"
+                              "idlink) VALUES (2,5,'2024-03-02 09:00:00',101,1001,0,?)",
                               {order ? QVariant(501) : QVariant()}));
         if (order) {
             QVERIFY(UploadSeed::order(database, 15, 2, 0));
@@ -431,13 +395,13 @@ private slots:
             QVERIFY(changed);
             QCOMPARE(log.matching("изменен во время отправки").size(), 1);
         }
-        QVERIFY(unsent(document, id));
+        QVERIFY(UploadSeed::unsent(document, id));
         QCOMPARE(backoffice.uploads().size(), 1);
 
         upload();
-        QVERIFY(!unsent(document, id));
+        QVERIFY(!UploadSeed::unsent(document, id));
         const StoredDocument stored = backoffice.document(document, id);
-        QCOMPARE(cloudId(document, id), stored.cloud_id);
+        QCOMPARE(UploadSeed::cloudId(document, id), stored.cloud_id);
         QCOMPARE(stored.receipts, 2);
         QVERIFY(backoffice.uploads().last().field("value").contains(resent));
     }
@@ -470,11 +434,11 @@ private slots:
         QVERIFY(insertShifts(database, 3));
         QVERIFY(backoffice.setFault(inet_script, "status", "500", 1));
         upload();
-        QVERIFY(!unsent("d_changes", 1));
-        QVERIFY(!unsent("d_changes", 2));
-        QVERIFY(unsent("d_changes", 3));
+        QVERIFY(!UploadSeed::unsent("d_changes", 1));
+        QVERIFY(!UploadSeed::unsent("d_changes", 2));
+        QVERIFY(UploadSeed::unsent("d_changes", 3));
         upload();
-        QVERIFY(!unsent("d_changes", 3));
+        QVERIFY(!UploadSeed::unsent("d_changes", 3));
     }
 };
 

@@ -151,8 +151,9 @@ private slots:
         {
             const char *name, *reply, *rows, *options;
         } cases[] = {
-            {"\"empty\" on a later line is item 0", "5;2;3;0;2024-03-01 10:00:00;8;1\nempty;4;3;0;2024-03-01 10:00:00;9;1",
-             "0:4,5:2", "2024-03-01 10:00:00|9|1"},
+            {"\"empty\" on a later line is item 0",
+             "5;2;3;0;2024-03-01 10:00:00;8;1\nempty;4;3;0;2024-03-01 10:00:00;9;1", "0:4,5:2",
+             "2024-03-01 10:00:00|9|1"},
             {"a bad quantity skips its line and the position", "5;2;3;0;d;8;1\n6;abc;3;0;d;9;1\n7;1;3;0;d;10;1",
              "5:2,7:1", "-|-|-"},
             {"a new item twice is one row", "5;2;3;0;d;8;1\n5;6;3;0;d;9;1", "5:6", "d|9|1"},
