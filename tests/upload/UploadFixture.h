@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 
+#include <memory>
+
 // A document the emulator keeps: one per workplace, class and local id.
 struct StoredDocument
 {
@@ -26,6 +28,18 @@ struct StoredDocument
 class UploadBackoffice : public TestBackoffice
 {
 public:
+    // Starts the emulator, with the main window and the HTTP module that the cloud routines write to.
+    bool open()
+    {
+        modules = std::make_unique<TestCloudModules>();
+        return start();
+    }
+    void close()
+    {
+        stop();
+        modules.reset();
+    }
+
     // Before each test: no faults, no request log, no documents, no stock, and the workstation signed in.
     bool prepare()
     {
@@ -67,8 +81,18 @@ public:
                      "quantity=" + QString::number(quantity), "parent=" + QString::number(parent)});
     }
 
-    // The upload's posts, in their order.
+    // The upload's posts, in their order, and the kinds they carried.
     QList<Request> uploads() { return requests("/front/php_local/recieveDoc.php"); }
+    QStringList uploadKinds()
+    {
+        QStringList kinds;
+        for (const Request &post : uploads())
+            kinds << post.field("type");
+        return kinds;
+    }
+
+private:
+    std::unique_ptr<TestCloudModules> modules;
 
 };
 

@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
 const QString inet_script = QStringLiteral("/front/php_local/inet_status.php");
@@ -36,7 +34,6 @@ class TestDocuments : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestCloudModules> modules;
     UploadBackoffice backoffice;
 
     bool prepare(TestDatabase &database)
@@ -69,14 +66,12 @@ class TestDocuments : public QObject
 private slots:
     void initTestCase()
     {
-        modules = std::make_unique<TestCloudModules>();
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
     void cleanupTestCase()
     {
-        backoffice.stop();
-        modules.reset();
+        backoffice.close();
     }
 
     void documentsArrive_data()
@@ -178,10 +173,7 @@ private slots:
         upload();
         const QString failure = UploadSeed::checkDaySent(backoffice);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QStringList kinds;
-        for (const TestBackoffice::Request &post : backoffice.uploads())
-            kinds << post.field("type");
-        QCOMPARE(kinds, UploadSeed::sent_kinds);
+        QCOMPARE(backoffice.uploadKinds(), UploadSeed::sent_kinds);
         QVERIFY(UploadSeed::unsent("d_order_online", 14));
         for (int id : {12, 13})
             QVERIFY(UploadSeed::unsent("d_order", id));

@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
 const QString remains_script = QStringLiteral("/front/php_local/get_remains_report_data.php");
@@ -26,7 +24,6 @@ class TestRemains : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestCloudModules> modules;
     UploadBackoffice backoffice;
 
     bool prepare(TestDatabase &database)
@@ -73,14 +70,12 @@ class TestRemains : public QObject
 private slots:
     void initTestCase()
     {
-        modules = std::make_unique<TestCloudModules>();
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
     void cleanupTestCase()
     {
-        backoffice.stop();
-        modules.reset();
+        backoffice.close();
     }
 
     void mergesReport_data()

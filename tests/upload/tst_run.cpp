@@ -14,15 +14,12 @@
 #include <QApplication>
 #include <QtTest>
 
-#include <memory>
-
 // Whole synchronisation runs on their own thread against the emulator: the day's documents go up once each, in
 // their order, and the stock comes down.
 class TestRun : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestCloudModules> modules;
     UploadBackoffice backoffice;
 
     // Starts a run the way the synchronisation timer does and waits until it has ended.
@@ -36,17 +33,15 @@ class TestRun : public QObject
 private slots:
     void initTestCase()
     {
-        modules = std::make_unique<TestCloudModules>();
         DM_SYNC = new TDM_SYNC();
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
     void cleanupTestCase()
     {
         delete DM_SYNC;
         DM_SYNC = nullptr;
-        backoffice.stop();
-        modules.reset();
+        backoffice.close();
     }
 
     void run_data() { TestDatabase::addKinds(); }
@@ -77,10 +72,7 @@ private slots:
         synchronise();
         const QString failure = UploadSeed::checkDaySent(backoffice);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QStringList kinds;
-        for (const TestBackoffice::Request &post : backoffice.uploads())
-            kinds << post.field("type");
-        QCOMPARE(kinds, UploadSeed::sent_kinds);
+        QCOMPARE(backoffice.uploadKinds(), UploadSeed::sent_kinds);
         QVERIFY(!DM_BASE->get_option("dt_send", QString(), database.db()).isEmpty());
         QCOMPARE(database.scalar("SELECT quantity FROM temp_remains WHERE item_id=501 AND warehouseid=1").toDouble(),
                  12.5);
