@@ -16,5 +16,6 @@ CREATE TABLE t_order (
   printed int NOT NULL DEFAULT 0,
   measure_id int DEFAULT NULL,
   coocked int DEFAULT NULL,
-  idlink varchar(50) DEFAULT NULL
+  idlink varchar(50) DEFAULT NULL,
+  UNIQUE (orderid, id)
 )

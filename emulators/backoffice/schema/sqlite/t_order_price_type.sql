@@ -5,5 +5,6 @@ CREATE TABLE t_order_price_type (
   pricetypeid int DEFAULT NULL,
   parentid int NOT NULL DEFAULT 0,
   sum double DEFAULT NULL,
-  sum_client double DEFAULT NULL
+  sum_client double DEFAULT NULL,
+  UNIQUE (orderid, id)
 )
