@@ -4,6 +4,7 @@
 //   kumbrex_settings [--hex] init NAME             the same, only when the value is missing
 // --hex passes values as hex of their UTF-16 units, so that every unit survives.
 #include "core/U_DM_HTTP.h"
+#include "platform/RegistryStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,18 +16,9 @@ namespace {
 
 QString fromHex(const QString &hex)
 {
-    QString out;
-    for (int i = 0; i + 4 <= hex.size(); i += 4)
-        out += QChar(char16_t(QStringView(hex).mid(i, 4).toUInt(nullptr, 16)));
-    return out;
-}
-
-QString toHex(const QString &text)
-{
-    QString out;
-    for (QChar unit : text)
-        out += QString::number(unit.unicode(), 16).rightJustified(4, '0');
-    return out;
+    QString text;
+    RegistryStore::unitsFromHex(hex, &text);
+    return text;
 }
 
 QString readStandardInput()
@@ -57,7 +49,7 @@ int main(int argc, char **argv)
         if (command == "get") {
             const QString fallback = args.size() > 2 ? (hex ? fromHex(args[2]) : args[2]) : QString();
             const QString value = get_registry_value(name, fallback);
-            std::printf("%s\n", (hex ? toHex(value).toLatin1() : value.toUtf8()).constData());
+            std::printf("%s\n", (hex ? RegistryStore::unitsToHex(value).toLatin1() : value.toUtf8()).constData());
             return 0;
         }
         if (command == "init" && !get_registry_value(name, QString()).isEmpty())

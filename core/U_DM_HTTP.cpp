@@ -374,33 +374,6 @@ bool isProtected(const QString &name)
     return passwordNames.contains(name) || cookie.match(name).hasMatch();
 }
 
-// A scrambled text may hold units that an INI file cannot carry: it is kept as hex of its UTF-16 units.
-QString unitsToHex(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() * 4);
-    for (QChar unit : text)
-        out += QString::number(unit.unicode(), 16).rightJustified(4, '0');
-    return out;
-}
-
-bool hexToUnits(const QString &hex, QString *text)
-{
-    if (hex.size() % 4 != 0)
-        return false;
-    QString out;
-    out.reserve(hex.size() / 4);
-    for (int i = 0; i < hex.size(); i += 4) {
-        bool ok = false;
-        const uint unit = QStringView(hex).mid(i, 4).toUInt(&ok, 16);
-        if (!ok)
-            return false;
-        out += QChar(char16_t(unit));
-    }
-    *text = out;
-    return true;
-}
-
 QByteArray utf16Bytes(const QString &text)
 {
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
@@ -428,7 +401,8 @@ void set_registry_value(const QString &name, const QString &value)
     else if (isProtected(name))
         stored = value.isEmpty() ? QString() : SecretBox::protect(utf16Bytes(value));
     else
-        stored = unitsToHex(registry_scramble(value, scrambleKey, false));
+        // A scrambled text may hold units that an INI file cannot carry.
+        stored = RegistryStore::unitsToHex(registry_scramble(value, scrambleKey, false));
     RegistryStore::write(key, name, stored);
 }
 
@@ -450,7 +424,7 @@ QString get_registry_value(const QString &name, const QString &defaultValue)
             value = QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
         } else {
             QString scrambled;
-            if (!hexToUnits(stored, &scrambled))
+            if (!RegistryStore::unitsFromHex(stored, &scrambled))
                 return defaultValue;
             value = registry_scramble(scrambled, scrambleKey, true);
         }

@@ -52,3 +52,29 @@ void RegistryStore::remove(Key key, const QString &name)
     settings.remove(name);
     settings.sync();
 }
+
+QString RegistryStore::unitsToHex(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() * 4);
+    for (QChar unit : text)
+        out += QString::number(unit.unicode(), 16).rightJustified(4, '0');
+    return out;
+}
+
+bool RegistryStore::unitsFromHex(const QString &hex, QString *text)
+{
+    if (hex.size() % 4 != 0)
+        return false;
+    QString out;
+    out.reserve(hex.size() / 4);
+    for (int i = 0; i < hex.size(); i += 4) {
+        bool ok = false;
+        const uint unit = QStringView(hex).mid(i, 4).toUInt(&ok, 16);
+        if (!ok)
+            return false;
+        out += QChar(char16_t(unit));
+    }
+    *text = out;
+    return true;
+}

@@ -18,4 +18,9 @@ void write(Key key, const QString &name, const QString &value);
 
 void remove(Key key, const QString &name);
 
+// A text as hex of its UTF-16 units (four digits each), so that every unit survives an INI file or a command
+// line; unitsFromHex answers false on anything else.
+QString unitsToHex(const QString &text);
+bool unitsFromHex(const QString &hex, QString *text);
+
 }

@@ -10,26 +10,16 @@
 
 namespace {
 
-QString hex(const QString &text)
-{
-    QString out;
-    for (QChar unit : text)
-        out += QString::number(unit.unicode(), 16).rightJustified(4, '0');
-    return out;
-}
-
 // Reads a value in a fresh process, so nothing comes from this process's settings cache.
 QString readInOtherProcess(const QString &name, const QString &fallback)
 {
     QProcess tool;
-    tool.start(QStringLiteral(KUMBREX_BINARY_DIR) + "/kumbrex_settings", {"--hex", "get", name, hex(fallback)});
+    tool.start(QStringLiteral(KUMBREX_BINARY_DIR) + "/kumbrex_settings", {"--hex", "get", name, RegistryStore::unitsToHex(fallback)});
     if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
         return "<tool failed>";
     const QString out = QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
     QString value;
-    for (int i = 0; i + 4 <= out.size(); i += 4)
-        value += QChar(char16_t(QStringView(out).mid(i, 4).toUInt(nullptr, 16)));
-    return value;
+    return RegistryStore::unitsFromHex(out, &value) ? value : "<not hex>";
 }
 
 QString fileText(RegistryStore::Key key)
