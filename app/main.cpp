@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     }
 
     FM_MAIN = new TFM_MAIN();
+    FM_MAIN->FormCreate();
     FM_LOGO = new TFM_LOGO();
     DM_BASE = new TDM_BASE();
     DM_HTTP = new TDM_HTTP();
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     DM_WEB_KASSA = new TDM_WEB_KASSA();
     DM_URV = new TDM_URV();
     register_work_base_slots();
+    register_sync_slots();
 
     FM_MAIN->show();
     const int result = app.exec();

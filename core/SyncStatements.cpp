@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -19,18 +20,6 @@ constexpr int chunk_ms = 50;
 QString SyncStatements::identifier(const QSqlDatabase &db, const QString &name)
 {
     return db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
-}
-
-QSqlQuery SyncStatements::run(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(statement))
-        raise(query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        raise(query.lastError());
-    return query;
 }
 
 TChunkedTransaction::TChunkedTransaction(const QSqlDatabase &db) : db(db)

@@ -2,24 +2,19 @@
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariantList>
 
-// Statements of the synchronisation on the thread's own connection. Failures throw std::runtime_error with the
-// driver's text.
+// Statements of the synchronisation on the thread's own connection.
 namespace SyncStatements {
 
 // A table or column name quoted as an identifier in the manner of the connection's database kind.
 QString identifier(const QSqlDatabase &db, const QString &name);
 
-// Prepares and runs one statement with its values bound in order.
-QSqlQuery run(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
-
 }
 
 // A write transaction for bulk writes, committed in chunks: once it has held the write lock for about 50 ms it
-// commits and begins anew, so that the main thread never waits long for the lock. Rolled back unless committed.
+// commits and begins anew, so that the main thread never waits long for the lock. Rolled back unless committed;
+// a failure throws std::runtime_error with the driver's text.
 class TChunkedTransaction
 {
 public:

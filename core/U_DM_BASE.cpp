@@ -82,18 +82,6 @@ bool is_sqlite(const QSqlDatabase &db)
     throw std::runtime_error(query.lastError().text().toStdString());
 }
 
-// Prepares and runs one statement with its values bound in order; throws when it fails.
-QSqlQuery run_query(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    if (!query.prepare(statement))
-        raise_error(query);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        raise_error(query);
-    return query;
-}
 
 // Whether the catalogue lists the table, in the schema given or the connection's own; throws on a failure.
 bool table_exists(const QSqlDatabase &db, const QString &table, const QString &schema = QString())
@@ -847,4 +835,16 @@ QString unprotect_stored_secret(const QString &stored, bool *ok)
     }
     const QByteArray plain = SecretBox::unprotect(stored, ok);
     return *ok ? QString::fromUtf8(plain) : QString();
+}
+
+QSqlQuery run_query(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement))
+        raise_error(query);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        raise_error(query);
+    return query;
 }

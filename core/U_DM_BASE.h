@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QString>
 
 #include <functional>
@@ -158,6 +160,10 @@ extern QString workplace_name;
 extern int workplace_cash_id;
 extern bool new_base_created;   // this run created c_base
 extern bool sync_workplace;     // this workplace synchronises the database
+
+// Prepares and runs one statement with its values bound in order; throws std::runtime_error with the database's
+// text when it fails.
+QSqlQuery run_query(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
 // Date and time texts for SQL: MySQL takes dots, SQLite dashes; empty for an invalid value.
 QString sql_datetime_dot(const QDateTime &dt);

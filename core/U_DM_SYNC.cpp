@@ -9,6 +9,7 @@
 #include "core/U_DM_HTTP.h"
 #include "core/U_FM_MESSAGE.h"
 #include "core/U_MAIN.h"
+#include "core/U_MAIN_SLOTS.h"
 #include "core/U_SYNC_REMAINS.h"
 #include "core/U_SYNC_THREAD.h"
 #include "core/U_SYNC_UPLOAD.h"
@@ -118,7 +119,7 @@ void delete_ids(const QSqlDatabase &db, const QString &table, const QList<qlongl
         QVariantList values;
         for (qlonglong id : chunk)
             values << id;
-        SyncStatements::run(db,
+        run_query(db,
                             "DELETE FROM " + SyncStatements::identifier(db, table) + " WHERE id IN ("
                                 + QStringList(QList<QString>(chunk.size(), "?")).join(',') + ")",
                             values);
@@ -301,7 +302,7 @@ QStringList TDM_SYNC::need_sync(int set, const QSqlDatabase &ThConnection, QStri
 
 QString TDM_SYNC::get_hash_sum(const QString &table, const QSqlDatabase &ThConnection)
 {
-    QSqlQuery query = SyncStatements::run(
+    QSqlQuery query = run_query(
         ThConnection, "SELECT sum(id) as hash_sum FROM " + SyncStatements::identifier(ThConnection, table));
     if (!query.next())
         return QStringLiteral("0");
@@ -402,7 +403,7 @@ void TDM_SYNC::delete_check(const QString &list, const QStringList &described, c
 void TDM_SYNC::delete_do(const QString &table, const QSqlDatabase &ThConnection)
 {
     try {
-        QSqlQuery query = SyncStatements::run(
+        QSqlQuery query = run_query(
             ThConnection, "SELECT id as id FROM " + SyncStatements::identifier(ThConnection, table));
         QStringList ids;
         while (query.next())
@@ -438,4 +439,12 @@ void TDM_SYNC::remains_update(const QSqlDatabase &ThConnection)
 void TDM_SYNC::delete_orders(const QSqlDatabase &ThConnection)
 {
     delete_synced_orders(ThConnection, delete_old_orders_only);
+}
+
+void register_sync_slots()
+{
+    sync_start_slot = [] {
+        if (DM_SYNC)
+            DM_SYNC->start();
+    };
 }

@@ -9,11 +9,10 @@
 
 TFM_SUPPORT_MAIN *FM_SUPPORT_MAIN = nullptr;
 
-namespace {
-
-// Deployment texts: the support line and site of the vendor.
 const QString support_phone = QStringLiteral("+7 (727) 300-00-00");
 const QString support_site = QStringLiteral("https://kumbrex.com/support");
+
+namespace {
 
 QString support_text()
 {

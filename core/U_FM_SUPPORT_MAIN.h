@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +22,10 @@ public slots:
 };
 
 extern TFM_SUPPORT_MAIN *FM_SUPPORT_MAIN;
+
+// Deployment texts: the support line and site of the vendor.
+extern const QString support_phone;
+extern const QString support_site;
 
 // Shows the support window modally, creating it first when it does not exist yet.
 void show_support_window();

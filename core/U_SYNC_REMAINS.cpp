@@ -167,8 +167,7 @@ void TRemainsLoad::flush()
         shown << row.shown();
         values << row.values();
     }
-    execute([&] { SyncStatements::run(connect, insert_head + groups.join(','), values); },
-            insert_head + shown.join(','));
+    execute([&] { run_query(connect, insert_head + groups.join(','), values); }, insert_head + shown.join(','));
     pending.clear();
     pendingIndex.clear();
 }
@@ -212,9 +211,9 @@ void delete_orders_chunk(const QSqlDatabase &connect, const QList<qint64> &ids)
     const QString list = marks.join(',');
     try {
         TConnectionTransaction transaction(connect);
-        SyncStatements::run(connect, "DELETE FROM t_order WHERE orderid IN (" + list + ")", values);
-        SyncStatements::run(connect, "DELETE FROM t_order_price_type WHERE orderid IN (" + list + ")", values);
-        SyncStatements::run(connect, "DELETE FROM d_order WHERE id IN (" + list + ")", values);
+        run_query(connect, "DELETE FROM t_order WHERE orderid IN (" + list + ")", values);
+        run_query(connect, "DELETE FROM t_order_price_type WHERE orderid IN (" + list + ")", values);
+        run_query(connect, "DELETE FROM d_order WHERE id IN (" + list + ")", values);
         transaction.commit();
     } catch (const std::exception &error) {
         write_screen_log("Счет ID " + QString::number(ids.last()) + " Не был удален " + what(error));
@@ -258,11 +257,10 @@ void delete_synced_orders(const QSqlDatabase &connect, bool old_only)
     if (point_delete_orders == 0)
         return;
     try {
-        QSqlQuery point =
-            SyncStatements::run(connect, "SELECT delete_orders FROM s_automated_point WHERE id=?", {point_id});
+        QSqlQuery point = run_query(connect, "SELECT delete_orders FROM s_automated_point WHERE id=?", {point_id});
         if (!point.next() || point.value(0).toInt() != 1)
             return;
-        QSqlQuery latest = SyncStatements::run(
+        QSqlQuery latest = run_query(
             connect, "select id from d_changes where idautomated_point=? order by id desc limit 1", {point_id});
         const qint64 latestShift = latest.next() ? latest.value(0).toLongLong() : 0;
         QString statement = "SELECT d.id as id,d.idlink as idlink FROM d_order as d"
@@ -274,7 +272,7 @@ void delete_synced_orders(const QSqlDatabase &connect, bool old_only)
             statement += " and dch.dtclosed<?";
             values << QDate::currentDate().addMonths(-1).toString("yyyy-MM-dd");
         }
-        QSqlQuery orders = SyncStatements::run(connect, statement + " ORDER BY d.id", values);
+        QSqlQuery orders = run_query(connect, statement + " ORDER BY d.id", values);
         QList<qint64> ids;
         while (orders.next()) {
             if (is_cloud_id(orders.value(1).toString()))

@@ -115,7 +115,7 @@ void TDocumentUpload::send_singles(const QList<TUploadDocument> &rows, const QSt
             QVariantList values = {*cloud_id, row.id};
             if (compare_mark)
                 values << row.read_mark;
-            if (SyncStatements::run(connect, statement, values).numRowsAffected() > 0)
+            if (run_query(connect, statement, values).numRowsAffected() > 0)
                 stored = true;
             else
                 write_screen_log("Документ № " + QString::number(row.id)
@@ -146,7 +146,7 @@ void TDocumentUpload::send_orders(bool closed)
             if (!cloud_id)
                 continue;
             failures = 0;
-            if (SyncStatements::run(connect, statement, {*cloud_id, order.id, order.read_mark}).numRowsAffected() == 0)
+            if (run_query(connect, statement, {*cloud_id, order.id, order.read_mark}).numRowsAffected() == 0)
                 write_screen_log("Счет № " + QString::number(order.id)
                                  + " изменен во время отправки и будет отправлен снова");
             else if (closed)

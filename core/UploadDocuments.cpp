@@ -2,6 +2,7 @@
 
 #include "core/ConnectionStatements.h"
 #include "core/JsonTextObject.h"
+#include "core/U_DM_BASE.h"
 #include "core/WindowPresentation.h"
 #include "core/kumbrexLogs.h"
 
@@ -98,10 +99,10 @@ QString TUploadDocuments::datetime_text(const QString &column) const
 
 QList<TUploadDocument> TUploadDocuments::shifts()
 {
-    QSqlQuery query = SyncStatements::run(connect, "SELECT id,employeeid," + datetime_text("dtopen") + ","
-                                             + datetime_text("dtclosed")
-                                             + ",closed,idautomated_point,idworkplace FROM d_changes WHERE "
-                                             + empty_cloud_id("idlink") + " ORDER BY id");
+    QSqlQuery query = run_query(connect, "SELECT id,employeeid," + datetime_text("dtopen") + ","
+                                   + datetime_text("dtclosed")
+                                   + ",closed,idautomated_point,idworkplace FROM d_changes WHERE "
+                                   + empty_cloud_id("idlink") + " ORDER BY id");
     QList<TUploadDocument> documents;
     while (query.next()) {
         TUploadDocument shift;
@@ -109,7 +110,7 @@ QList<TUploadDocument> TUploadDocuments::shifts()
         shift.read_mark = query.value(4).toLongLong();
         QString note;
         try {
-            QSqlQuery noteQuery = SyncStatements::run(connect, "SELECT note FROM d_changes WHERE id=?", {shift.id});
+            QSqlQuery noteQuery = run_query(connect, "SELECT note FROM d_changes WHERE id=?", {shift.id});
             if (noteQuery.next())
                 note = noteQuery.value(0).toString();
         } catch (const std::exception &error) {
@@ -170,7 +171,7 @@ QList<TUploadDocument> TUploadDocuments::orders(bool closed)
         closed ? "d.closed=1 AND " + empty_cloud_id("d.idlink")
                : empty_cloud_id("d.idlink_online") + " AND d.closed<>1 AND EXISTS (SELECT 1 FROM t_order t WHERE "
                      "t.orderid=d.id AND " + empty_cloud_id("t.idlink") + ")";
-    QSqlQuery query = SyncStatements::run(
+    QSqlQuery query = run_query(
         connect, "SELECT " + select_list(members) + ",d.save_count FROM d_order d"
                      " LEFT JOIN d_changes dch ON dch.id=d.changeid"
                      " LEFT JOIN d_order p ON p.id=d.parentid AND d.parentid>0" + fiscal
@@ -245,7 +246,7 @@ bool TUploadDocuments::add_lines(TUploadDocument &order, bool closed)
 TUploadBatch TUploadDocuments::batch(const QString &kind, const QString &prefix, const QString &statement,
                                      const QStringList &names, const QSqlDatabase &db, const QString &line_break)
 {
-    QSqlQuery query = SyncStatements::run(db, statement);
+    QSqlQuery query = run_query(db, statement);
     TUploadBatch rows;
     QStringList items;
     while (query.next()) {
@@ -297,8 +298,8 @@ QList<TUploadDocument> TUploadDocuments::time_events()
                                     {"id_employee", "id_employee"},
                                     {"id_location", "id_location"},
                                     {"id_pointurv", "id_pointurv"}};
-    QSqlQuery query = SyncStatements::run(connect, "SELECT " + select_list(members) + " FROM d_urv_transactions WHERE "
-                                             + empty_cloud_id("idlink") + " ORDER BY id");
+    QSqlQuery query = run_query(connect, "SELECT " + select_list(members) + " FROM d_urv_transactions WHERE "
+                                   + empty_cloud_id("idlink") + " ORDER BY id");
     QList<TUploadDocument> documents;
     while (query.next()) {
         TUploadDocument event;

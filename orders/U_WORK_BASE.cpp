@@ -4,6 +4,7 @@
 #include "core/U_FM_MESSAGE.h"
 #include "core/U_FRONT_RIGHTS.h"
 #include "core/U_KEY_BOARD.h"
+#include "core/U_MAIN_SLOTS.h"
 #include "core/kumbrexLogs.h"
 
 #include <QCryptographicHash>
@@ -154,5 +155,8 @@ void register_work_base_slots()
 {
     get_pwd_result_slot = [](const QString &pwd_type, const QString &title) {
         return DM_WORK_BASE && DM_WORK_BASE->get_pwd_result(pwd_type, title);
+    };
+    get_pwd_emp_result_slot = [](const QString &code) {
+        return DM_WORK_BASE ? DM_WORK_BASE->get_pwd_emp_result(code) : QStringLiteral("0");
     };
 }

@@ -141,6 +141,15 @@ bool TBackofficeTables::is_empty() const
     return !run(db, "SELECT 1 FROM bo_marks LIMIT 1").next();
 }
 
+void TBackofficeTables::clear()
+{
+    TStoreTransaction transaction(db);
+    for (const QString &table : BackofficeSchema::tables("sqlite"))
+        run(db, "DELETE FROM " + quoted(table));
+    run(db, "DELETE FROM bo_marks");
+    transaction.commit();
+}
+
 qint64 TBackofficeTables::next_mark() const
 {
     QSqlQuery query = run(db, "SELECT MAX(mark) FROM bo_marks");

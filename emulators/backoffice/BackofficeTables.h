@@ -20,6 +20,8 @@ public:
     // The columns the back office sends of a table: all but the workstation's upper-case search copies.
     QStringList sent_columns(const QString &table) const;
     bool is_empty() const;
+    // Deletes every row of every table.
+    void clear();
 
     // Inserts the row or changes the named columns of the row with that id; throws for an unknown table or column.
     void put_row(const QString &table, const QVariantMap &values);

@@ -188,6 +188,11 @@ std::optional<TScriptAnswer> table_control_action(TBackofficeStore &store, const
     static const QList<QPair<QString, Action>> actions = {
         {"put_row", put_row}, {"delete_row", delete_row}, {"seed_large", seed_large}};
     const QString action = request.field("action");
+    if (action == QLatin1String("reset_tables")) {
+        TBackofficeTables(store.database()).clear();
+        BackofficeSeed::seed(store);
+        return TScriptAnswer::text("ok");
+    }
     for (const auto &[name, handler] : actions) {
         if (name != action)
             continue;

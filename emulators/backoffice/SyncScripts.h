@@ -16,4 +16,5 @@ TScriptAnswer delete_rows(TBackofficeStore &store, const TScriptRequest &request
 //   put_row     table, row (a JSON object with the id and the columns to set)
 //   delete_row  table, id
 //   seed_large  items, clients, menu: that many goods, clients and menu entries of the demo point's menu
+//   reset_tables  the demo chain's reference data as the emulator starts with it
 std::optional<TScriptAnswer> table_control_action(TBackofficeStore &store, const TScriptRequest &request);

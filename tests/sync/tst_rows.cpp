@@ -1,3 +1,4 @@
+#include "SyncTestSupport.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
@@ -10,15 +11,7 @@
 
 namespace {
 
-QString mark(TestDatabase &db, const QString &table)
-{
-    return db.scalar("SELECT key_value FROM c_base WHERE key_name=?", {table}).toString();
-}
-
-int count(TestDatabase &db, const QString &table)
-{
-    return db.scalar("SELECT COUNT(*) FROM " + table).toInt();
-}
+using namespace SyncTestSupport;
 
 // A header and rows of s_location ("id;name;pointid;mark"), one row per id from first to last.
 QStringList location_rows(int first, int last, const QString &name = "Зал")
@@ -27,15 +20,6 @@ QStringList location_rows(int first, int last, const QString &name = "Зал")
     for (int id = first; id <= last; ++id)
         lines << QString("%1;%2 %1;101;mark-%1").arg(id).arg(name);
     return lines;
-}
-
-QStringList screen_lines_with(const QString &part)
-{
-    QStringList found;
-    for (const QString &line : TScreenLog::instance().lines())
-        if (line.contains(part))
-            found << line;
-    return found;
 }
 
 // A table of our own with a unique column, so that an update can be made to fail on both kinds.
@@ -82,10 +66,10 @@ private slots:
         // A short row gives NULL for what it lacks; its missing mark leaves the last row's mark empty.
         QVERIFY(db.scalar("SELECT pointid FROM s_location WHERE id=10").isNull());
         QCOMPARE(count(db, "s_location"), 4);
-        QCOMPARE(mark(db, "s_location"), QString());
+        QCOMPARE(option(db, "s_location"), QString());
 
         QVERIFY(write(db, {"id;name;pointid;dt_edit", "11;Терраса;101;2026-03-01 10:00:00.000001"}, "s_location"));
-        QCOMPARE(mark(db, "s_location"), QString("2026-03-01 10:00:00.000001"));
+        QCOMPARE(option(db, "s_location"), QString("2026-03-01 10:00:00.000001"));
     }
 
     void inserts_in_groups_data() { TestDatabase::addKinds(); }
@@ -98,7 +82,7 @@ private slots:
         const QStringList inserts = screen_lines_with("INSERT INTO");
         QCOMPARE(inserts.size(), 3);
         QVERIFY(inserts[0].endsWith("×30") && inserts[1].endsWith("×30") && inserts[2].endsWith("×5"));
-        QCOMPARE(mark(db, "s_location"), QString("mark-65"));
+        QCOMPARE(option(db, "s_location"), QString("mark-65"));
     }
 
     void updates_data() { TestDatabase::addKinds(); }
@@ -112,7 +96,7 @@ private slots:
         QCOMPARE(count(db, "s_location"), 5);
         QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=2").toString(), QString("Переименован"));
         QCOMPARE(db.scalar("SELECT pointid FROM s_location WHERE id=2").toInt(), 102);
-        QCOMPARE(mark(db, "s_location"), QString("mark-2b"));
+        QCOMPARE(option(db, "s_location"), QString("mark-2b"));
         QCOMPARE(screen_lines_with("UPDATE").size(), 1);
 
         // The search copy is upper-cased with Cyrillic on insert and follows a renaming.
@@ -138,7 +122,7 @@ private slots:
                       "s_location"));
         QCOMPARE(count(db, "s_location"), 2);
         QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=1").toString(), QString("second"));
-        QCOMPARE(mark(db, "s_location"), QString("m3"));
+        QCOMPARE(option(db, "s_location"), QString("m3"));
     }
 
     void failing_statement_data() { TestDatabase::addKinds(); }
@@ -158,7 +142,7 @@ private slots:
         QVERIFY(!write(db, response, "t_sync_probe"));
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM t_sync_probe WHERE id<100").toInt(), 30);
         QCOMPARE(db.scalar("SELECT name FROM t_sync_probe WHERE id=100").toString(), QString("old"));
-        QCOMPARE(mark(db, "t_sync_probe"), QString("old-mark"));
+        QCOMPARE(option(db, "t_sync_probe"), QString("old-mark"));
         QCOMPARE(screen_lines_with("Ошибка при выполнении запроса на вставку в t_sync_probe, ").size(), 1);
     }
 
@@ -172,7 +156,7 @@ private slots:
         QVERIFY(!write(db, {"id;name;nosuch;dt_edit", "1;a;b;m1"}, "s_location"));
         QVERIFY(write(db, {"id;name;pointid;dt_edit"}, "s_location"));
         QCOMPARE(count(db, "s_location"), 0);
-        QCOMPARE(mark(db, "s_location"), QString("kept"));
+        QCOMPARE(option(db, "s_location"), QString("kept"));
         QCOMPARE(screen_lines_with("nosuch").size(), 1);
         // A table that is not there raises to the caller.
         QVERIFY_THROWS_EXCEPTION(std::exception, write(db, {"id;name;dt_edit", "1;a;m"}, "s_missing"));

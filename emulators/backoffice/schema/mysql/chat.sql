@@ -6,6 +6,6 @@ CREATE TABLE chat (
   to_employee int(11) DEFAULT NULL,
   msg text DEFAULT NULL,
   dt datetime DEFAULT NULL,
-  viewed int(11) DEFAULT NULL,
+  viewed int(11) DEFAULT 0,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB

@@ -7,7 +7,7 @@ CREATE TABLE d_order (
   changeid int(11) DEFAULT NULL,
   employeeid int(11) DEFAULT NULL,
   clientid int(11) DEFAULT NULL,
-  objectid int(11) DEFAULT NULL,
+  objectid int(11) DEFAULT 0,
   discountid int(11) DEFAULT NULL,
   servicepercent int(11) DEFAULT NULL,
   discountpercent int(11) DEFAULT NULL,

@@ -6,7 +6,7 @@ CREATE TABLE s_clients (
   shtrih varchar(255) DEFAULT NULL,
   birthday datetime DEFAULT NULL,
   photo varchar(255) DEFAULT NULL,
-  mark_deleted int(11) DEFAULT NULL,
+  mark_deleted int(11) DEFAULT 0,
   info text DEFAULT NULL,
   email varchar(255) DEFAULT NULL,
   idout int(11) DEFAULT NULL,

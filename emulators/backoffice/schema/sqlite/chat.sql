@@ -6,6 +6,6 @@ CREATE TABLE chat (
   to_employee INTEGER,
   msg TEXT,
   dt DATETIME,
-  viewed INTEGER,
+  viewed INTEGER DEFAULT 0,
   PRIMARY KEY (id)
 )

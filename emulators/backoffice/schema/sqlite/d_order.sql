@@ -7,7 +7,7 @@ CREATE TABLE d_order (
   changeid int DEFAULT NULL,
   employeeid int DEFAULT NULL,
   clientid int DEFAULT NULL,
-  objectid int DEFAULT NULL,
+  objectid int DEFAULT 0,
   discountid int DEFAULT NULL,
   servicepercent int DEFAULT NULL,
   discountpercent int DEFAULT NULL,

@@ -6,7 +6,7 @@ CREATE TABLE s_clients (
   shtrih TEXT,
   birthday DATETIME,
   photo TEXT,
-  mark_deleted INTEGER,
+  mark_deleted INTEGER DEFAULT 0,
   info TEXT,
   email TEXT,
   idout INTEGER,

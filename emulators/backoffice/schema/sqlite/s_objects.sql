@@ -1,7 +1,7 @@
 CREATE TABLE s_objects (
   id INTEGER NOT NULL,
   name TEXT,
-  servicepercent INTEGER,
+  servicepercent INTEGER DEFAULT -1,
   locationid INTEGER,
   PRIMARY KEY (id)
 )

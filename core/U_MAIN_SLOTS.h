@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the main window calls of the subsystems above the core. Each subsystem fills its slots once at start-up;
+// a slot left empty is a feature not built here: its interface tile is shown disabled and its hook does nothing.
+
+// --- Interface screens; each call returns once the screen has closed ---------------------------------------------
+
+// Cashier screen (payment): full_mode true is the full cashier mode, false the hall administrator's.
+extern std::function<bool(bool full_mode)> show_cash_form_slot;
+// Hall map (venue) in mode "use", "create", "of" (waiter view) or "game" (timed tables); the outputs are the chosen
+// table's name, id and service percent, id 0 when none was chosen.
+extern std::function<bool(const QString &mode, QString &name, int &id, int &service_percent, int object_id,
+                          int order_id)>
+    show_object_design_slot;
+// The waiter's order list (venue).
+extern std::function<bool()> show_of_form_slot;
+// The order screen (orders) with a new order in mode 0; answers the order's id, close_waiter as the screen closed.
+extern std::function<int(int mode, bool &close_waiter)> show_sales_form_slot;
+// Salon receipt registration (venue).
+extern std::function<bool()> show_salon_register_form_slot;
+// Kitchen screen, delivery request list, packing workplace, goods receipts (backroom).
+extern std::function<void()> show_cook_form_slot;
+extern std::function<bool()> show_request_list_form_slot;
+extern std::function<void()> show_fasofka_form_slot;
+extern std::function<void()> show_delivery_form_slot;
+
+// --- Side menu ----------------------------------------------------------------------------------------------------
+
+// Staff time tracking (venue), ready dishes (backroom), chat (venue), the settings window (core).
+extern std::function<bool()> show_urv_form_slot;
+extern std::function<void()> show_coocked_form_slot;
+extern std::function<void()> show_chat_form_slot;
+extern std::function<void()> show_settings_form_slot;
+
+// --- Periodic work, threads and checks ---------------------------------------------------------------------------
+
+// TDM_SYNC.start: starts a synchronisation run unless one is under way or this workplace may not synchronise.
+extern std::function<void()> sync_start_slot;
+// The print-queue thread (payment): started once after the start-up, stopped by the exit.
+extern std::function<void()> start_print_thread_slot;
+extern std::function<void()> stop_print_thread_slot;
+// Table lights of running timed sessions (venue), new delivery requests notice (backroom).
+extern std::function<void()> check_posua_lights_slot;
+extern std::function<void()> check_new_requests_slot;
+// The order store's employee code check (orders): the employee id as text, "0" when no employee has that code.
+extern std::function<QString(const QString &code)> get_pwd_emp_result_slot;
