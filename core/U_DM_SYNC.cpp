@@ -10,7 +10,9 @@
 #include "core/U_FM_MESSAGE.h"
 #include "core/U_MAIN.h"
 #include "core/U_MAIN_SLOTS.h"
+#include "core/U_SYNC_REMAINS.h"
 #include "core/U_SYNC_THREAD.h"
+#include "core/U_SYNC_UPLOAD.h"
 #include "core/WindowPresentation.h"
 #include "core/kumbrexLogs.h"
 
@@ -419,6 +421,21 @@ void TDM_SYNC::delete_do(const QString &table, const QSqlDatabase &ThConnection)
     }
 }
 
+void TDM_SYNC::reverseSync(const QSqlDatabase &ThConnection, const QSqlDatabase &ThConnection_logs)
+{
+    upload_documents(ThConnection, ThConnection_logs);
+}
+
+void TDM_SYNC::remains_update(const QSqlDatabase &ThConnection)
+{
+    update_remains(ThConnection);
+}
+
+void TDM_SYNC::delete_orders(const QSqlDatabase &ThConnection)
+{
+    delete_synced_orders(ThConnection, delete_old_orders_only);
+}
+
 void register_sync_slots()
 {
     sync_start_slot = [] {
@@ -426,8 +443,3 @@ void register_sync_slots()
             DM_SYNC->start();
     };
 }
-
-// The run's upload, stock remains and clean-up steps: filled by their own units.
-void TDM_SYNC::reverseSync(const QSqlDatabase &, const QSqlDatabase &) {}
-void TDM_SYNC::remains_update(const QSqlDatabase &) {}
-void TDM_SYNC::delete_orders(const QSqlDatabase &) {}

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QStringList fault_kinds = {"delay", "status", "redirect", "garbage", "answer"};
+const QStringList fault_kinds = {"delay", "status", "redirect", "garbage", "answer", "lost"};
 
 QJsonObject logged(const TScriptRequest &request)
 {
@@ -17,6 +17,27 @@ QJsonObject logged(const TScriptRequest &request)
         fields.append(QJsonArray{field.first, field.second});
     return {{"method", request.method}, {"path", request.path}, {"query", request.query},
             {"cookie", request.cookie}, {"fields", fields}};
+}
+
+TScriptAnswer json_answer(const QJsonArray &entries)
+{
+    TScriptAnswer answer;
+    answer.content_type = "application/json; charset=utf-8";
+    answer.body = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    return answer;
+}
+
+QJsonArray stored_documents(const TBackofficeStore &store)
+{
+    QJsonArray entries;
+    for (const TStoredDocument &document : store.documents())
+        entries.append(QJsonObject{{"cloud_id", QString::number(document.cloud_id)},
+                                   {"workplace_id", document.workplace_id},
+                                   {"kind", document.kind},
+                                   {"local_id", document.local_id},
+                                   {"receipts", document.receipts},
+                                   {"content", document.content}});
+    return entries;
 }
 
 }
@@ -40,12 +61,18 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
         QJsonArray entries;
         for (const TScriptRequest &entry : requests)
             entries.append(logged(entry));
-        TScriptAnswer answer;
-        answer.content_type = "application/json; charset=utf-8";
-        answer.body = QJsonDocument(entries).toJson(QJsonDocument::Compact);
-        return answer;
+        return json_answer(entries);
     } else if (action == QLatin1String("clear_log")) {
         requests.clear();
+    } else if (action == QLatin1String("documents")) {
+        return json_answer(stored_documents(store));
+    } else if (action == QLatin1String("clear_documents")) {
+        store.clear_documents();
+    } else if (action == QLatin1String("remains")) {
+        store.set_remains(request.field("warehouse").toInt(), request.field("item").toInt(),
+                          request.field("quantity").toDouble(), request.field("parent").toInt());
+    } else if (action == QLatin1String("clear_remains")) {
+        store.clear_remains();
     } else if (action == QLatin1String("reset")) {
         faults.clear();
         requests.clear();

@@ -14,6 +14,7 @@
 //   redirect the answer is a redirect to the login page
 //   garbage  the answer is a text no caller can parse
 //   answer   the answer is the text value
+//   lost     the script does its work, then its answer is lost (HTTP 500)
 struct TFault
 {
     QString kind;
@@ -29,8 +30,10 @@ class TBackofficeControl
 public:
     static constexpr const char *script_path = "/emulator/control";
 
-    // Fields: action = fault (script, kind, value, count, after) | clear_faults | log | clear_log | reset, or one of
-    // the actions on the reference tables (SyncScripts.h).
+    // Fields: action = fault (script, kind, value, count, after) | clear_faults | log | clear_log | reset
+    //   | documents (the uploaded documents as JSON) | clear_documents
+    //   | remains (warehouse, item, quantity, parent: one stock row of the store) | clear_remains,
+    // or one of the actions on the reference tables (SyncScripts.h).
     TScriptAnswer handle(TBackofficeStore &store, const TScriptRequest &request);
 
     // The fault of the path, counted down; nothing when none is set.

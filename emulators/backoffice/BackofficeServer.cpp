@@ -95,7 +95,9 @@ TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddr
     }
     request.session = store.find_session(session_id(request.cookie));
     control.log(request);
-    if (const std::optional<TFault> fault = control.take_fault(request.path)) {
+    const std::optional<TFault> fault = control.take_fault(request.path);
+    const bool lost = fault && fault->kind == QLatin1String("lost");
+    if (fault && !lost) {
         if (fault->kind != QLatin1String("delay"))
             return fault_answer(*fault);
         // The emulator holds still for that long: the workstation's time-out runs out first.
@@ -106,7 +108,8 @@ TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddr
         return TScriptAnswer::text("Not Found", 404);
     if (script->needs_session && !request.session)
         return TScriptAnswer::redirect("/login.php");
-    return script->handler(store, request);
+    TScriptAnswer answer = script->handler(store, request);
+    return lost ? TScriptAnswer::text("Internal Server Error", 500) : answer;
 }
 
 bool TBackofficeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

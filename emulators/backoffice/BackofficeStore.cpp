@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -33,6 +34,12 @@ const char *const schema[] = {
     " spos_token TEXT NOT NULL DEFAULT '', use_senim INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS bo_session (id TEXT PRIMARY KEY, workplace_id INTEGER NOT NULL"
     " REFERENCES bo_workplace(id) ON DELETE CASCADE, created_at TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS bo_document (id INTEGER PRIMARY KEY AUTOINCREMENT, workplace_id INTEGER NOT NULL,"
+    " document_class TEXT NOT NULL, local_id TEXT NOT NULL, kind TEXT NOT NULL, content TEXT NOT NULL,"
+    " receipts INTEGER NOT NULL DEFAULT 1, UNIQUE (workplace_id, document_class, local_id))",
+    "CREATE TABLE IF NOT EXISTS bo_remains (id INTEGER PRIMARY KEY, warehouse_id INTEGER NOT NULL,"
+    " item_id INTEGER NOT NULL, quantity REAL NOT NULL, parent_id INTEGER NOT NULL DEFAULT 0,"
+    " report_id INTEGER NOT NULL, report_dt TEXT NOT NULL, UNIQUE (warehouse_id, item_id))",
 };
 
 // The version the emulated back office reports to the workstation.
@@ -228,4 +235,77 @@ QStringList TBackofficeStore::connection_check_fields(const TSession &session) c
     for (int column = 6; column <= 21; ++column)
         fields.append(field_text(query.value(column)));
     return fields;
+}
+
+namespace {
+
+// Cloud ids stand apart from the workstation's own ids, so that a mix-up of the two shows.
+constexpr qint64 cloud_id_base = 70000;
+
+}
+
+qint64 TBackofficeStore::store_document(const TSession &session, const QString &document_class, const QString &kind,
+                                        const QString &local_id, const QString &content)
+{
+    const QSqlDatabase db = database();
+    run(db,
+        "INSERT INTO bo_document (workplace_id, document_class, local_id, kind, content) VALUES (?, ?, ?, ?, ?)"
+        " ON CONFLICT (workplace_id, document_class, local_id) DO UPDATE SET kind = excluded.kind,"
+        " content = excluded.content, receipts = receipts + 1",
+        {session.workplace_id, document_class, local_id, kind, content});
+    QSqlQuery query = run(db,
+                          "SELECT id FROM bo_document WHERE workplace_id = ? AND document_class = ? AND local_id = ?",
+                          {session.workplace_id, document_class, local_id});
+    return query.next() ? cloud_id_base + query.value(0).toLongLong() : 0;
+}
+
+QList<TStoredDocument> TBackofficeStore::documents() const
+{
+    QSqlQuery query = run(
+        database(), "SELECT id, workplace_id, kind, local_id, receipts, content FROM bo_document ORDER BY id", {});
+    QList<TStoredDocument> list;
+    while (query.next())
+        list.append({cloud_id_base + query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString(),
+                     query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
+    return list;
+}
+
+void TBackofficeStore::clear_documents()
+{
+    run(database(), "DELETE FROM bo_document", {});
+}
+
+void TBackofficeStore::set_remains(int warehouse_id, int item_id, double quantity, int parent_id)
+{
+    run(database(),
+        "INSERT INTO bo_remains (warehouse_id, item_id, quantity, parent_id, report_id, report_dt)"
+        " VALUES (?, ?, ?, ?, (SELECT IFNULL(MAX(report_id), 0) + 1 FROM bo_remains), ?)"
+        " ON CONFLICT (warehouse_id, item_id) DO UPDATE SET quantity = excluded.quantity,"
+        " parent_id = excluded.parent_id, report_id = excluded.report_id, report_dt = excluded.report_dt",
+        {warehouse_id, item_id, quantity, parent_id, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+}
+
+QStringList TBackofficeStore::remains_report(int warehouse_id, qint64 after_report_id, bool whole) const
+{
+    QSqlQuery query = run(database(),
+                          "SELECT item_id, quantity, warehouse_id, parent_id, report_dt, report_id FROM bo_remains"
+                          " WHERE warehouse_id = ? AND (? OR report_id > ?) ORDER BY report_id",
+                          {warehouse_id, whole, after_report_id});
+    QStringList lines;
+    while (query.next()) {
+        lines << QStringList{query.value(0).toString(),
+                             QString::number(query.value(1).toDouble(), 'g', QLocale::FloatingPointShortest),
+                             query.value(2).toString(),
+                             query.value(3).toString(),
+                             query.value(4).toString(),
+                             query.value(5).toString(),
+                             "1"}
+                     .join(';');
+    }
+    return lines;
+}
+
+void TBackofficeStore::clear_remains()
+{
+    run(database(), "DELETE FROM bo_remains", {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,19 @@ struct TSession
     int workplace_id = 0;
 };
 
-// The emulator's own SQLite store: accounts, points, workplaces with their sign-in, sessions, and the chain's
-// reference tables (BackofficeTables.h).
+// A document a workplace uploaded: one per workplace, kind and local id, however often it was sent.
+struct TStoredDocument
+{
+    qint64 cloud_id = 0;
+    int workplace_id = 0;
+    QString kind;        // the kind of its last upload ("d_order_online" becomes "d_order" once paid)
+    QString local_id;
+    int receipts = 0;    // how often it was received
+    QString content;     // the JSON it was last received with
+};
+
+// The emulator's own SQLite store: accounts, points, workplaces with their sign-in, sessions, the chain's
+// reference tables (BackofficeTables.h), the documents the workplaces uploaded and the stock of the warehouses.
 class TBackofficeStore
 {
 public:
@@ -41,6 +53,19 @@ public:
 
     // The fields of the connection check of the session's workplace, in their order.
     QStringList connection_check_fields(const TSession &session) const;
+
+    // Documents: the cloud id of the workplace's document of that class and local id,
+    // the same on every upload of it; the document keeps the content of its last upload.
+    qint64 store_document(const TSession &session, const QString &document_class, const QString &kind,
+                          const QString &local_id, const QString &content);
+    QList<TStoredDocument> documents() const;
+    void clear_documents();
+
+    // Stock: each change of a row gets the next report id; the report lists the rows changed after an id (all rows
+    // when whole) as "item_id;quantity;warehouseid;parentid;report date;report id;actual flag".
+    void set_remains(int warehouse_id, int item_id, double quantity, int parent_id);
+    QStringList remains_report(int warehouse_id, qint64 after_report_id, bool whole) const;
+    void clear_remains();
 
 private:
     QString connection_name;
