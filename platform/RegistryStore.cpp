@@ -36,6 +36,8 @@ void RegistryStore::write(Key key, const QString &name, const QString &value)
 {
     const QString path = filePath(key);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Made user-only before the first value is in it; later saves keep the file's permissions.
+    QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         QSettings settings(path, QSettings::IniFormat);
         settings.setValue(name, value);
