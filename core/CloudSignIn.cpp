@@ -134,6 +134,16 @@ void read_identity_back()
     });
 }
 
+// Deletes the stored cookies from the given number on: those under the stored count and any left after them.
+void drop_stored_cookies_from(int first)
+{
+    const int count = registry_int("cookie_count", 0);
+    QString value;
+    for (int i = first;
+         i < count || RegistryStore::read(RegistryStore::Key::Main, "cookie_" + QString::number(i), &value); ++i)
+        delete_registry_value("cookie_" + QString::number(i));
+}
+
 // The offline check reads the main connection and publishes the workplace: both belong to the main thread.
 QString offline_auth_on_main_thread(const QString &login, const QString &pass)
 {
@@ -240,6 +250,8 @@ void TDM_HTTP::writeCookieToFile()
     const QList<QNetworkCookie> all = cookies.all();
     for (int i = 0; i < all.size(); ++i)
         set_registry_value("cookie_" + QString::number(i), QString::fromUtf8(all[i].toRawForm(QNetworkCookie::Full)));
+    // A session's cookies beyond the new count would stay stored long after it ended.
+    drop_stored_cookies_from(int(all.size()));
     set_registry_value("cookie_count", QString::number(all.size()));
 }
 
@@ -289,10 +301,6 @@ bool cloud_logout()
 
 void clear_stored_cookies()
 {
-    const int count = registry_int("cookie_count", 0);
-    QString value;
-    for (int i = 0; i < count || RegistryStore::read(RegistryStore::Key::Main, "cookie_" + QString::number(i), &value);
-         ++i)
-        delete_registry_value("cookie_" + QString::number(i));
+    drop_stored_cookies_from(0);
     set_registry_value("cookie_count", "0");
 }

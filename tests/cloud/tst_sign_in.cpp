@@ -192,6 +192,22 @@ private slots:
         QVERIFY(!DM_HTTP->tryLoginUseCookies(db.db(), false));
     }
 
+    void fewerCookiesDropTheStoredRest()
+    {
+        TEST_DATABASE(db, "sqlite");
+        QVERIFY(db.open());
+        set_registry_value("cookie_count", "3");
+        for (const char *name : {"cookie_0", "cookie_1", "cookie_2", "cookie_3"})
+            set_registry_value(name, "old=" + QString(name) + "; path=/");
+        QVERIFY(signIn(db));
+        QCOMPARE(get_registry_value("cookie_count", ""), QString("1"));
+        QVERIFY(get_registry_value("cookie_0", "").startsWith("PHPSESSID="));
+        for (const char *name : {"cookie_1", "cookie_2", "cookie_3"}) {
+            QString stored;
+            QVERIFY2(!RegistryStore::read(RegistryStore::Key::Main, name, &stored), name);
+        }
+    }
+
     void authWithNothingStoredFails()
     {
         TEST_DATABASE(db, "sqlite");
