@@ -484,7 +484,10 @@ void TDM_BASE::tmr_check_connTimer()
 {
     tmr_check_conn->stop();
     try {
-        base_type = get_registry_value("base_type", base_type);
+        // A running synchronisation reads the kind: the shared text is written only when the setting changed.
+        const QString stored_type = get_registry_value("base_type", base_type);
+        if (stored_type != base_type)
+            base_type = stored_type;
         const QString user = get_registry_value("base_user_name", "root");
         const QString password = get_registry_value("base_user_pass", QString());
         const QString database = get_registry_value("base_name", "kumbrex");

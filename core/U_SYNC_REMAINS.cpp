@@ -200,20 +200,42 @@ bool TRemainsLoad::load(const QStringList &lines)
     return complete;
 }
 
+// "?,?,..." for the ids, and the ids as the values bound to it.
+QString id_marks(const QList<qint64> &ids, QVariantList &values)
+{
+    values.clear();
+    for (const qint64 id : ids)
+        values << id;
+    return QStringList(QList<QString>(ids.size(), QStringLiteral("?"))).join(',');
+}
+
+// The orders of the chunk that still hold their cloud id, read inside the chunk's transaction (locked on MySQL;
+// SQLite's write lock is held already): an order reloaded or refunded since the list was read stays, to be sent.
+QList<qint64> still_uploaded(const QSqlDatabase &connect, const QList<qint64> &ids)
+{
+    QVariantList values;
+    const QString list = id_marks(ids, values);
+    QSqlQuery query = run_query(connect, "SELECT id,idlink FROM d_order WHERE id IN (" + list + ")"
+                                             + (is_sqlite_connection(connect) ? QString() : " FOR UPDATE"),
+                                values);
+    QList<qint64> uploaded;
+    while (query.next())
+        if (is_cloud_id(query.value(1).toString()))
+            uploaded << query.value(0).toLongLong();
+    return uploaded;
+}
+
 void delete_orders_chunk(const QSqlDatabase &connect, const QList<qint64> &ids)
 {
-    QStringList marks;
-    QVariantList values;
-    for (const qint64 id : ids) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    const QString list = marks.join(',');
     try {
         TConnectionTransaction transaction(connect);
-        run_query(connect, "DELETE FROM t_order WHERE orderid IN (" + list + ")", values);
-        run_query(connect, "DELETE FROM t_order_price_type WHERE orderid IN (" + list + ")", values);
-        run_query(connect, "DELETE FROM d_order WHERE id IN (" + list + ")", values);
+        QVariantList values;
+        const QString list = id_marks(still_uploaded(connect, ids), values);
+        if (!values.isEmpty()) {
+            run_query(connect, "DELETE FROM t_order WHERE orderid IN (" + list + ")", values);
+            run_query(connect, "DELETE FROM t_order_price_type WHERE orderid IN (" + list + ")", values);
+            run_query(connect, "DELETE FROM d_order WHERE id IN (" + list + ")", values);
+        }
         transaction.commit();
     } catch (const std::exception &error) {
         write_screen_log("Счет ID " + QString::number(ids.last()) + " Не был удален " + what(error));

@@ -340,9 +340,12 @@ private slots:
         for (QChar answer : answers)
             seam.queue(answer == 'y' ? TPromptAnswer::yes() : TPromptAnswer::no());
 
-        // Healthy: nothing is asked.
+        // Healthy: nothing is asked. The kind, which a running synchronisation reads, is rewritten only when its
+        // setting changed.
+        const QChar *kindText = base_type.constData();
         DM_BASE->tmr_check_connTimer();
         QVERIFY(seam.shown.isEmpty());
+        QCOMPARE(base_type.constData() == kindText, expectedKind == kind);
         QVERIFY(DM_BASE->tmr_check_conn->isActive());
         QCOMPARE(DM_BASE->tmr_check_conn->interval(), 5000);
 

@@ -77,6 +77,23 @@ class TestCleanup : public QObject
         return ids.join(',');
     }
 
+    // 1200 uploaded orders of the shift closed 40 days ago, each with a line: more than two chunks of deletion.
+    static bool addUploadedOrders(TestDatabase &database)
+    {
+        for (int first = 1000; first < 2200; first += 100) {
+            QStringList orders, lines;
+            for (int id = first; id < first + 100; ++id) {
+                orders << QString("(%1,'%1',1,5,1,'%2')").arg(id).arg(id + 5000);
+                lines << QString("(%1,501,1)").arg(id);
+            }
+            if (!database.exec("INSERT INTO d_order (id,idout,changeid,employeeid,closed,idlink) VALUES "
+                               + orders.join(','))
+                || !database.exec("INSERT INTO t_order (orderid,itemid,quantity) VALUES " + lines.join(',')))
+                return false;
+        }
+        return true;
+    }
+
     static void cleanUp(bool old_only)
     {
         SyncConnections connections;
@@ -148,19 +165,32 @@ private slots:
     {
         TEST_DATABASE_OPEN(database);
         QVERIFY2(prepare(database), qPrintable(database.lastError()));
-        for (int first = 1000; first < 2200; first += 100) {
-            QStringList orders, lines;
-            for (int id = first; id < first + 100; ++id) {
-                orders << QString("(%1,'%1',1,5,1,'%2')").arg(id).arg(id + 5000);
-                lines << QString("(%1,501,1)").arg(id);
-            }
-            QVERIFY(database.exec("INSERT INTO d_order (id,idout,changeid,employeeid,closed,idlink) VALUES "
-                                  + orders.join(',')));
-            QVERIFY(database.exec("INSERT INTO t_order (orderid,itemid,quantity) VALUES " + lines.join(',')));
-        }
+        QVERIFY2(addUploadedOrders(database), qPrintable(database.lastError()));
         cleanUp(false);
         QCOMPARE(database.scalar("SELECT COUNT(*) FROM d_order").toInt(), 3);
         QCOMPARE(database.scalar("SELECT COUNT(*) FROM t_order").toInt(), 3);
+    }
+
+    void reloadedMeanwhile_data() { TestDatabase::addKinds(); }
+
+    // An order whose cloud id is emptied after the list was read (reloaded or refunded at the workstation while
+    // the clean-up runs) stays whole, to be sent again: here the deletion of the first chunk empties it.
+    void reloadedMeanwhile()
+    {
+        TEST_DATABASE_OPEN(database);
+        QVERIFY2(prepare(database), qPrintable(database.lastError()));
+        QVERIFY2(addUploadedOrders(database), qPrintable(database.lastError()));
+        const QString reload = "UPDATE d_order SET idlink=NULL WHERE id=2150";
+        QVERIFY2(database.exec(database.kind() == "sqlite"
+                                   ? "CREATE TRIGGER reload_meanwhile AFTER DELETE ON t_order WHEN OLD.orderid=1000 "
+                                     "BEGIN " + reload + "; END"
+                                   : "CREATE TRIGGER reload_meanwhile AFTER DELETE ON t_order FOR EACH ROW "
+                                     + reload + " AND OLD.orderid=1000"),
+                 qPrintable(database.lastError()));
+        cleanUp(false);
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM d_order WHERE id=2150").toInt(), 1);
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM t_order WHERE orderid=2150").toInt(), 1);
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM d_order").toInt(), 4);
     }
 
     void failedChunk_data() { TestDatabase::addKinds(); }
