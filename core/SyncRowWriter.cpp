@@ -65,10 +65,10 @@ public:
     // Nothing, with the reason logged, when the header names a column the table lacks.
     static std::optional<TTablePlan> make(const QSqlDatabase &db, const QString &table, const QStringList &header);
 
-    int value_count() const { return int(columns.size()); }
-    // The statements, built once: a full group of rows and the update are used over and over.
-    const QString &insert_statement(int rows);
+    // The statements, built and prepared once: a full group of rows and the update are used over and over.
+    QSqlQuery &insert_query(int rows);
     const QString &insert_log_text(int rows);
+    QSqlQuery &update_query();
     const QString &update_statement();
     // The values of a row for the statements: the header's columns, then the search copies.
     QVariantList row_values(const QStringList &fields) const;
@@ -79,9 +79,13 @@ private:
     QStringList columns;          // local names: the header's columns, then the search columns
     int header_columns = 0;
     QList<int> search_fields;     // field position of each search column
-    QHash<int, QString> inserts;
     QHash<int, QString> insert_logs;
     QString update;
+    std::unordered_map<int, std::unique_ptr<QSqlQuery>> insert_queries;
+    std::unique_ptr<QSqlQuery> update_prepared;
+
+    QString insert_statement(int rows) const;
+    std::unique_ptr<QSqlQuery> prepared(const QString &statement) const;
 };
 
 std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString &table, const QStringList &header)
@@ -120,18 +124,37 @@ std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString
     return plan;
 }
 
-const QString &TTablePlan::insert_statement(int rows)
+QString TTablePlan::insert_statement(int rows) const
 {
-    QString &statement = inserts[rows];
-    if (statement.isEmpty()) {
-        QStringList names;
-        for (const QString &column : columns)
-            names << SyncStatements::identifier(db, column);
-        const QString group = "(" + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
-        statement = "INSERT INTO " + SyncStatements::identifier(db, table) + " (" + names.join(',') + ") VALUES "
-                    + QStringList(QList<QString>(rows, group)).join(',');
-    }
-    return statement;
+    QStringList names;
+    for (const QString &column : columns)
+        names << SyncStatements::identifier(db, column);
+    const QString group = "(" + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
+    return "INSERT INTO " + SyncStatements::identifier(db, table) + " (" + names.join(',') + ") VALUES "
+           + QStringList(QList<QString>(rows, group)).join(',');
+}
+
+std::unique_ptr<QSqlQuery> TTablePlan::prepared(const QString &statement) const
+{
+    auto query = std::make_unique<QSqlQuery>(db);
+    if (!query->prepare(statement))
+        throw TStatementFailure{query->lastError().text()};
+    return query;
+}
+
+QSqlQuery &TTablePlan::insert_query(int rows)
+{
+    std::unique_ptr<QSqlQuery> &query = insert_queries[rows];
+    if (!query)
+        query = prepared(insert_statement(rows));
+    return *query;
+}
+
+QSqlQuery &TTablePlan::update_query()
+{
+    if (!update_prepared)
+        update_prepared = prepared(update_statement());
+    return *update_prepared;
 }
 
 const QString &TTablePlan::insert_log_text(int rows)
@@ -166,30 +189,19 @@ QVariantList TTablePlan::row_values(const QStringList &fields) const
     return values;
 }
 
-// Runs the writer's statements: prepared once per shape, values bound by position.
-class TStatementRunner
+// Binds values by position from the first placeholder on; returns the position after them.
+int bind_values(QSqlQuery &query, int first, const QVariantList &values)
 {
-public:
-    explicit TStatementRunner(const QSqlDatabase &db) : db(db) {}
+    for (const QVariant &value : values)
+        query.bindValue(first++, value);
+    return first;
+}
 
-    void run(const QString &statement, const QVariantList &values)
-    {
-        std::unique_ptr<QSqlQuery> &query = prepared[statement];
-        if (!query) {
-            query = std::make_unique<QSqlQuery>(db);
-            if (!query->prepare(statement))
-                throw TStatementFailure{query->lastError().text()};
-        }
-        for (int i = 0; i < values.size(); ++i)
-            query->bindValue(i, values[i]);
-        if (!query->exec())
-            throw TStatementFailure{query->lastError().text()};
-    }
-
-private:
-    QSqlDatabase db;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
-};
+void run(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw TStatementFailure{query.lastError().text()};
+}
 
 QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
 {
@@ -242,7 +254,6 @@ bool TSyncTableWriter::write(const QStringList &response)
     QSet<QString> stored = existing_keys(db, table);
     const int mark_field = int(header.size()) - 1;
 
-    TStatementRunner runner(db);
     TChunkedTransaction transaction(db);
     QList<QVariantList> pending;           // rows waiting for their insertion, in order
     QHash<QString, int> pending_rows;      // key -> its row in pending
@@ -251,11 +262,11 @@ bool TSyncTableWriter::write(const QStringList &response)
     const auto insert_pending = [&] {
         if (pending.isEmpty())
             return;
-        QVariantList values;
-        values.reserve(pending.size() * plan->value_count());
+        QSqlQuery &insert = plan->insert_query(int(pending.size()));
+        int position = 0;
         for (const QVariantList &row : pending)
-            values += row;
-        runner.run(plan->insert_statement(int(pending.size())), values);
+            position = bind_values(insert, position, row);
+        run(insert);
         write_screen_log(plan->insert_log_text(int(pending.size())));
         for (auto it = pending_rows.constBegin(); it != pending_rows.constEnd(); ++it)
             stored.insert(it.key());
@@ -279,7 +290,9 @@ bool TSyncTableWriter::write(const QStringList &response)
             const QString key = key_text(fields.value(0));
             QVariantList values = plan->row_values(fields);
             if (stored.contains(key)) {
-                runner.run(plan->update_statement(), values << field_value(fields.value(0)));
+                QSqlQuery &update = plan->update_query();
+                update.bindValue(bind_values(update, 0, values), field_value(fields.value(0)));
+                run(update);
                 ++updated;
                 transaction.statement_done();
             } else if (const auto found = pending_rows.constFind(key); found != pending_rows.constEnd()) {
