@@ -424,7 +424,7 @@ void run_unit_startup_work()
     dictionary_loaded = load_caption_dictionary();
     // Division by zero gives an infinity and an invalid operation a NaN, never a trap.
     fedisableexcept(FE_ALL_EXCEPT);
-    version_string = QStringLiteral(KUMBREX_VERSION);
+    version_string = get_file_version(QCoreApplication::applicationFilePath());
     build_date_text = QStringLiteral(KUMBREX_BUILD_DATE);
     empty_picture_stream = new QBuffer();
     quality_visible = registry_int("quality_visible", 0);
