@@ -3,7 +3,7 @@
 //   kumbrex_settings [--hex] set NAME              writes the value read from standard input
 //   kumbrex_settings [--hex] init NAME             the same, only when the value is missing
 // --hex passes values as hex of their UTF-16 units, so that every unit survives.
-#include "core/U_DM_HTTP.h"
+#include "core/cloud/U_DM_HTTP.h"
 #include "platform/RegistryStore.h"
 
 #include <QCoreApplication>

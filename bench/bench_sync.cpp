@@ -8,12 +8,12 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/SyncRowWriter.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_DM_SYNC.h"
-#include "core/U_MAIN.h"
+#include "core/touch/PromptSeam.h"
+#include "core/sync/SyncRowWriter.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_MAIN.h"
-#include "core/U_SYNC_UPLOAD.h"
-#include "core/UploadDocuments.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/sync/U_SYNC_UPLOAD.h"
+#include "core/sync/UploadDocuments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 #include "orders/U_WORK_BASE.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_FM_MESSAGE.h"
-#include "core/U_FRONT_RIGHTS.h"
-#include "core/U_KEY_BOARD.h"
-#include "core/U_MAIN_SLOTS.h"
-#include "core/kumbrexLogs.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/touch/U_FM_MESSAGE.h"
+#include "core/point/U_FRONT_RIGHTS.h"
+#include "core/touch/U_KEY_BOARD.h"
+#include "core/mainwin/U_MAIN_SLOTS.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>

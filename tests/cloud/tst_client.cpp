@@ -1,8 +1,8 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
-#include "core/U_DM_HTTP.h"
-#include "core/U_MAIN.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 // the transaction is large, and waits to be killed.
 #include "TestDatabase.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_MAIN.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_MAIN.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QFileInfo>

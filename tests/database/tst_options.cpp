@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/U_DM_BASE.h"
+#include "core/touch/PromptSeam.h"
+#include "core/database/U_DM_BASE.h"
 
 #include <QApplication>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_MAIN.h"
+#include "core/touch/PromptSeam.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/mainwin/U_MAIN.h"
 #include "platform/PasswordHash.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/U_DM_BASE.h"
+#include "core/database/U_DM_BASE.h"
 
 #include <QApplication>
 #include <QRegularExpression>

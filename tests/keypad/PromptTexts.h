@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PromptSeam.h"
+#include "core/touch/PromptSeam.h"
 
 #include <QStringList>
 

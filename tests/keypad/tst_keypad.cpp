@@ -1,10 +1,10 @@
 #include "TestEnvironment.h"
 #include "PromptTexts.h"
 
-#include "core/PromptSeam.h"
-#include "core/U_CONFIG.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_KEY_BOARD.h"
+#include "core/touch/PromptSeam.h"
+#include "core/point/U_CONFIG.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/touch/U_KEY_BOARD.h"
 #include "platform/DeviceDrivers.h"
 
 #include <QApplication>

@@ -2,16 +2,16 @@
 
 #include "TestDatabase.h"
 
-#include "core/U_CONFIG.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_DM_SYNC.h"
-#include "core/U_FM_CONNECT.h"
-#include "core/U_FM_LOGO.h"
-#include "core/U_KEY_BOARD.h"
-#include "core/U_MAIN.h"
-#include "core/U_MAIN_SLOTS.h"
-#include "core/kumbrexLogs.h"
+#include "core/point/U_CONFIG.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/mainwin/U_FM_CONNECT.h"
+#include "core/mainwin/U_FM_LOGO.h"
+#include "core/touch/U_KEY_BOARD.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/mainwin/U_MAIN_SLOTS.h"
+#include "core/base/kumbrexLogs.h"
 #include "orders/U_WORK_BASE.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
+#include "core/touch/PromptSeam.h"
 #include "platform/InstallationFile.h"
 #include "platform/RegistryStore.h"
 

@@ -2,9 +2,9 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/TouchWidgets.h"
-#include "core/U_DM_SYNC.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
+#include "core/sync/U_DM_SYNC.h"
 
 #include <QThread>
 

@@ -2,9 +2,9 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
-#include "core/ExtensionUnit.h"
-#include "core/PromptSeam.h"
-#include "core/TouchWidgets.h"
+#include "core/base/ExtensionUnit.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
 #include "platform/InstallationFile.h"
 #include "platform/RegistryStore.h"
 

@@ -2,9 +2,9 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/TouchWidgets.h"
-#include "core/U_FRONT_RIGHTS.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
+#include "core/point/U_FRONT_RIGHTS.h"
 #include "platform/PowerOff.h"
 #include "platform/RegistryStore.h"
 

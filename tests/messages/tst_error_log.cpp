@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "core/KumbrexApplication.h"
-#include "core/kumbrexLogs.h"
+#include "core/base/KumbrexApplication.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "core/U_MAIN.h"
-#include "core/kumbrexLogs.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QApplication>
 #include <QDir>

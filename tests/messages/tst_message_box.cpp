@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
 
-#include "core/Beep.h"
-#include "core/PromptSeam.h"
-#include "core/TouchWidgets.h"
-#include "core/U_FM_MESSAGE.h"
-#include "core/U_MAIN.h"
-#include "core/U_MULTILANG.h"
+#include "core/base/Beep.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
+#include "core/touch/U_FM_MESSAGE.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/U_MULTILANG.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/TouchWidgets.h"
-#include "core/U_DM_HTTP.h"
-#include "core/WindowPresentation.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/touch/WindowPresentation.h"
 
 #include <QApplication>
 #include <QDialog>

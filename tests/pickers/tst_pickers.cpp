@@ -2,17 +2,17 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/TouchWidgets.h"
-#include "core/U_CONFIG.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_FM_MULTIPLE_CHOOSE_DISC_ITEM.h"
-#include "core/U_FM_OBJECTS.h"
-#include "core/U_FM_SELECT_EMPLOYEE.h"
-#include "core/U_FM_SELECT_OBJECT.h"
-#include "core/U_HOT_KEYS.h"
-#include "core/U_MAIN.h"
-#include "core/U_MULTILANG.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
+#include "core/point/U_CONFIG.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/touch/U_FM_MULTIPLE_CHOOSE_DISC_ITEM.h"
+#include "core/touch/U_FM_OBJECTS.h"
+#include "core/touch/U_FM_SELECT_EMPLOYEE.h"
+#include "core/touch/U_FM_SELECT_OBJECT.h"
+#include "core/point/U_HOT_KEYS.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/U_MULTILANG.h"
 
 #include <QApplication>
 #include <QHeaderView>

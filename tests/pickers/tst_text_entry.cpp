@@ -1,15 +1,15 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 
-#include "core/HelperUnit.h"
-#include "core/PromptSeam.h"
-#include "core/TouchKeyboard.h"
-#include "core/TouchWidgets.h"
-#include "core/U_FM_INF_FORM.h"
-#include "core/U_FM_ORDER_NOTE.h"
-#include "core/U_FM_VIRTUAL_BOARD.h"
-#include "core/U_MAIN.h"
-#include "core/U_MULTILANG.h"
+#include "core/touch/HelperUnit.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchKeyboard.h"
+#include "core/touch/TouchWidgets.h"
+#include "core/touch/U_FM_INF_FORM.h"
+#include "core/touch/U_FM_ORDER_NOTE.h"
+#include "core/touch/U_FM_VIRTUAL_BOARD.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/U_MULTILANG.h"
 
 #include <QApplication>
 #include <QCursor>

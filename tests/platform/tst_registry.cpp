@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "core/U_DM_HTTP.h"
+#include "core/cloud/U_DM_HTTP.h"
 #include "platform/RegistryStore.h"
 
 #include <QApplication>

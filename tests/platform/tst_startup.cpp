@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 
-#include "core/U_DM_HTTP.h"
-#include "core/U_DM_SYNC.h"
-#include "core/U_MAIN.h"
-#include "core/U_MULTILANG.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/U_MULTILANG.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_HOT_KEYS.h"
-#include "core/kumbrexLogs.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/point/U_HOT_KEYS.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_FRONT_RIGHTS.h"
-#include "core/U_MAIN.h"
-#include "core/kumbrexLogs.h"
+#include "core/touch/PromptSeam.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/point/U_FRONT_RIGHTS.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/kumbrexLogs.h"
 #include "orders/U_WORK_BASE.h"
 
 #include <QApplication>

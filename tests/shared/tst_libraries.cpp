@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 
-#include "core/ExtensionUnit.h"
-#include "core/PromptSeam.h"
-#include "core/U_MAIN.h"
+#include "core/base/ExtensionUnit.h"
+#include "core/touch/PromptSeam.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "core/ExtensionUnit.h"
-#include "core/U_MAIN.h"
+#include "core/base/ExtensionUnit.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QtTest>

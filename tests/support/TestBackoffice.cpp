@@ -1,8 +1,8 @@
 #include "TestBackoffice.h"
 
-#include "core/HttpExchange.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_MAIN.h"
+#include "core/cloud/HttpExchange.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/mainwin/U_MAIN.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 
-#include "core/U_DM_HTTP.h"
-#include "core/kumbrexLogs.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

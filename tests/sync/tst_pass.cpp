@@ -3,12 +3,12 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/PromptSeam.h"
-#include "core/SyncTableSets.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_DM_SYNC.h"
-#include "core/kumbrexLogs.h"
+#include "core/touch/PromptSeam.h"
+#include "core/sync/SyncTableSets.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QApplication>
 #include <QtTest>

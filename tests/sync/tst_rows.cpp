@@ -2,9 +2,9 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_SYNC.h"
-#include "core/kumbrexLogs.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QApplication>
 #include <QtTest>

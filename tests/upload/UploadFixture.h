@@ -3,9 +3,9 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/kumbrexLogs.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

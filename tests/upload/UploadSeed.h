@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 #include "UploadFixture.h"
 
-#include "core/U_DM_BASE.h"
+#include "core/database/U_DM_BASE.h"
 
 #include <QList>
 #include <QPair>

@@ -3,9 +3,9 @@
 #include "UploadFixture.h"
 #include "UploadSeed.h"
 
-#include "core/U_CONFIG.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_SYNC_REMAINS.h"
+#include "core/point/U_CONFIG.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/sync/U_SYNC_REMAINS.h"
 
 #include <QApplication>
 #include <QDate>

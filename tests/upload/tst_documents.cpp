@@ -4,8 +4,8 @@
 #include "UploadFixture.h"
 #include "UploadSeed.h"
 
-#include "core/U_DM_BASE.h"
-#include "core/U_SYNC_UPLOAD.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/sync/U_SYNC_UPLOAD.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -4,12 +4,12 @@
 #include "UploadFixture.h"
 #include "UploadSeed.h"
 
-#include "core/PromptSeam.h"
-#include "core/U_CONFIG.h"
-#include "core/U_DM_BASE.h"
-#include "core/U_DM_HTTP.h"
-#include "core/U_DM_SYNC.h"
-#include "core/U_MAIN.h"
+#include "core/touch/PromptSeam.h"
+#include "core/point/U_CONFIG.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/mainwin/U_MAIN.h"
 
 #include <QApplication>
 #include <QtTest>

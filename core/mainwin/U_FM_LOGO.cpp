@@ -1,0 +1,87 @@
+#include "core/mainwin/U_FM_LOGO.h"
+
+#include "core/mainwin/U_MAIN.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TFM_LOGO *FM_LOGO = nullptr;
+
+namespace {
+
+// The splash picture: the product's name on the brand colour.
+QPixmap splash_picture(const QSize &size)
+{
+    QPixmap picture(size);
+    picture.fill(QColor(71, 109, 154));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(56);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, "Kumbrex\nФронт-Офис");
+    return picture;
+}
+
+}
+
+TFM_LOGO::TFM_LOGO(QWidget *parentWidget) : QDialog(parentWidget, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName("FM_LOGO");
+    setFixedSize(800, 600);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 24);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(splash_picture(QSize(800, 500)));
+    layout->addWidget(Image1);
+
+    Label1 = new QLabel("Привет =)", this);
+    Label1->setObjectName("Label1");
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont font = Label1->font();
+    font.setPixelSize(28);
+    Label1->setFont(font);
+    layout->addWidget(Label1);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+void TFM_LOGO::set_stage(const QString &text)
+{
+    Label1->setText(text);
+    repaint();
+}
+
+void TFM_LOGO::showEvent(QShowEvent *event)
+{
+    if (quality_visible == 0)
+        apply_plain_display();
+    QDialog::showEvent(event);
+}
+
+void TFM_LOGO::changeEvent(QEvent *event)
+{
+    // A new stage text shows at once, even while the start-up keeps the event loop busy.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        repaint();
+    QDialog::changeEvent(event);
+}
+
+void TFM_LOGO::apply_plain_display()
+{
+    for (QLabel *label : findChildren<QLabel *>()) {
+        QFont font = label->font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        label->setFont(font);
+    }
+}

@@ -1,0 +1,322 @@
+#include "core/sync/SyncRowWriter.h"
+
+#include "core/sync/SyncStatements.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/base/kumbrexLogs.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <stdexcept>
+
+namespace {
+
+constexpr int insert_group = 30;
+
+// The upper-case search copies of row fields that two tables keep (field positions counted from 0).
+struct TSearchSource
+{
+    const char *table;
+    const char *column;
+    int field;
+};
+const TSearchSource search_sources[] = {{"s_items", "search_item_name", 3},
+                                        {"s_clients", "search_client_name", 3},
+                                        {"s_clients", "search_client_phone", 11},
+                                        {"s_clients", "search_client_address", 12}};
+
+QString key_column(const QString &table)
+{
+    return table == QLatin1String("d_balance_total") ? QStringLiteral("clientid") : QStringLiteral("id");
+}
+
+// Keys compare as whole numbers where they are ones, so that "7" from the text meets 7 from the database.
+QString key_text(const QString &value)
+{
+    bool ok = false;
+    const qlonglong number = value.trimmed().toLongLong(&ok);
+    return ok ? QString::number(number) : value;
+}
+
+QVariant field_value(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// A statement of the writer that failed: it stops the table.
+struct TStatementFailure
+{
+    QString error;
+};
+
+// What the writer needs of the local table: the header's columns under their local names, the search copies,
+// and the statements built from them.
+class TTablePlan
+{
+public:
+    // Nothing, with the reason logged, when the header names a column the table lacks.
+    static std::optional<TTablePlan> make(const QSqlDatabase &db, const QString &table, const QStringList &header);
+
+    // The statements, built and prepared once: a full group of rows and the update are used over and over.
+    QSqlQuery &insert_query(int rows);
+    const QString &insert_log_text(int rows);
+    QSqlQuery &update_query();
+    const QString &update_statement();
+    // The values of a row for the statements: the header's columns, then the search copies.
+    QVariantList row_values(const QStringList &fields) const;
+
+private:
+    QSqlDatabase db;
+    QString table;
+    QStringList columns;          // local names: the header's columns, then the search columns
+    int header_columns = 0;
+    QList<int> search_fields;     // field position of each search column
+    QHash<int, QString> insert_logs;
+    QString update;
+    std::unordered_map<int, std::unique_ptr<QSqlQuery>> insert_queries;
+    std::unique_ptr<QSqlQuery> update_prepared;
+
+    QString insert_statement(int rows) const;
+    std::unique_ptr<QSqlQuery> prepared(const QString &statement) const;
+};
+
+std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString &table, const QStringList &header)
+{
+    const QSqlRecord record = db.record(table);
+    if (record.isEmpty())
+        throw std::runtime_error(("Таблица " + table + " не найдена в базе данных").toStdString());
+    TTablePlan plan;
+    plan.db = db;
+    plan.table = table;
+    for (const QString &name : header.mid(0, header.size() - 1)) {
+        QString local;
+        for (int i = 0; i < record.count() && local.isEmpty(); ++i)
+            if (record.fieldName(i).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                local = record.fieldName(i);
+        if (local.isEmpty() || plan.columns.contains(local)) {
+            write_screen_log("Данные таблицы " + table + " не загружены: столбец \"" + name
+                             + "\" отсутствует в таблице или повторяется; таблица будет загружена после обновления "
+                               "структуры базы данных");
+            return std::nullopt;
+        }
+        plan.columns << local;
+    }
+    if (plan.columns.isEmpty()) {
+        write_screen_log("Данные таблицы " + table + " не загружены: в заголовке нет столбцов");
+        return std::nullopt;
+    }
+    plan.header_columns = int(plan.columns.size());
+    for (const TSearchSource &source : search_sources) {
+        const QString column = QString::fromLatin1(source.column);
+        if (table == QLatin1String(source.table) && record.contains(column) && !plan.columns.contains(column)) {
+            plan.columns << column;
+            plan.search_fields << source.field;
+        }
+    }
+    return plan;
+}
+
+QString TTablePlan::insert_statement(int rows) const
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << SyncStatements::identifier(db, column);
+    const QString group = "(" + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")";
+    return "INSERT INTO " + SyncStatements::identifier(db, table) + " (" + names.join(',') + ") VALUES "
+           + QStringList(QList<QString>(rows, group)).join(',');
+}
+
+std::unique_ptr<QSqlQuery> TTablePlan::prepared(const QString &statement) const
+{
+    auto query = std::make_unique<QSqlQuery>(db);
+    if (!query->prepare(statement))
+        throw TStatementFailure{query->lastError().text()};
+    return query;
+}
+
+QSqlQuery &TTablePlan::insert_query(int rows)
+{
+    std::unique_ptr<QSqlQuery> &query = insert_queries[rows];
+    if (!query)
+        query = prepared(insert_statement(rows));
+    return *query;
+}
+
+QSqlQuery &TTablePlan::update_query()
+{
+    if (!update_prepared)
+        update_prepared = prepared(update_statement());
+    return *update_prepared;
+}
+
+const QString &TTablePlan::insert_log_text(int rows)
+{
+    QString &text = insert_logs[rows];
+    if (text.isEmpty())
+        text = insert_statement(1) + (rows > 1 ? " ×" + QString::number(rows) : QString());
+    return text;
+}
+
+const QString &TTablePlan::update_statement()
+{
+    if (update.isEmpty()) {
+        QStringList assignments;
+        for (const QString &column : columns)
+            assignments << SyncStatements::identifier(db, column) + "=?";
+        update = "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
+                 + SyncStatements::identifier(db, key_column(table)) + "=?";
+    }
+    return update;
+}
+
+QVariantList TTablePlan::row_values(const QStringList &fields) const
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (int i = 0; i < header_columns; ++i)
+        values << field_value(fields.value(i));
+    // Qt's upper case covers Cyrillic, which SQLite's UPPER leaves as it is.
+    for (int field : search_fields)
+        values << field_value(fields.value(field).toUpper());
+    return values;
+}
+
+// Binds values by position from the first placeholder on; returns the position after them.
+int bind_values(QSqlQuery &query, int first, const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        query.bindValue(first++, value);
+    return first;
+}
+
+void run(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw TStatementFailure{query.lastError().text()};
+}
+
+QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec("SELECT " + SyncStatements::identifier(db, key_column(table)) + " FROM "
+                    + SyncStatements::identifier(db, table)))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QSet<QString> keys;
+    while (query.next())
+        keys.insert(key_text(query.value(0).toString()));
+    return keys;
+}
+
+}
+
+QStringList SyncRowText::reply_lines(const QString &reply)
+{
+    QStringList lines = reply.split('\n');
+    for (QString &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+QStringList SyncRowText::fields(const QString &line)
+{
+    // Most rows hold no escape at all: they are only split.
+    if (!line.contains(u'<'))
+        return line.split(';');
+    QStringList fields = QString(line).replace("<enter>", "\r\n").split(';');
+    for (QString &field : fields)
+        if (field.contains(u'<'))
+            field.replace("<.,>", ";");
+    return fields;
+}
+
+bool TSyncTableWriter::write(const QStringList &response)
+{
+    QStringList lines;
+    for (const QString &line : response)
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    if (lines.isEmpty())
+        return false;
+    const QStringList header = lines.first().split(';');
+    std::optional<TTablePlan> plan = TTablePlan::make(db, table, header);
+    if (!plan)
+        return false;
+    QSet<QString> stored = existing_keys(db, table);
+    const int mark_field = int(header.size()) - 1;
+
+    TChunkedTransaction transaction(db);
+    QList<QVariantList> pending;           // rows waiting for their insertion, in order
+    QHash<QString, int> pending_rows;      // key -> its row in pending
+    QString pending_mark;
+    int updated = 0;
+    const auto insert_pending = [&] {
+        if (pending.isEmpty())
+            return;
+        QSqlQuery &insert = plan->insert_query(int(pending.size()));
+        int position = 0;
+        for (const QVariantList &row : pending)
+            position = bind_values(insert, position, row);
+        run(insert);
+        write_screen_log(plan->insert_log_text(int(pending.size())));
+        for (auto it = pending_rows.constBegin(); it != pending_rows.constEnd(); ++it)
+            stored.insert(it.key());
+        pending.clear();
+        pending_rows.clear();
+        transaction.statement_done();
+    };
+    const auto log_updates = [&] {
+        if (updated > 0)
+            write_screen_log(plan->update_statement() + " (строк: " + QString::number(updated) + ")");
+    };
+    try {
+        for (qsizetype line = 1; line < lines.size(); ++line) {
+            if (SyncStatements::interrupted()) {
+                pending.clear();
+                log_updates();
+                transaction.commit();
+                return false;
+            }
+            const QStringList fields = SyncRowText::fields(lines[line]);
+            const QString key = key_text(fields.value(0));
+            QVariantList values = plan->row_values(fields);
+            if (stored.contains(key)) {
+                QSqlQuery &update = plan->update_query();
+                update.bindValue(bind_values(update, 0, values), field_value(fields.value(0)));
+                run(update);
+                ++updated;
+                transaction.statement_done();
+            } else if (const auto found = pending_rows.constFind(key); found != pending_rows.constEnd()) {
+                // The same row twice in one answer: the later text wins.
+                pending[*found] = values;
+            } else {
+                pending_rows.insert(key, int(pending.size()));
+                pending << values;
+                if (pending.size() == insert_group)
+                    insert_pending();
+            }
+            pending_mark = fields.value(mark_field);
+        }
+        insert_pending();
+    } catch (const TStatementFailure &failure) {
+        log_updates();
+        write_screen_log("Ошибка при выполнении запроса на вставку в " + table + ", " + failure.error);
+        transaction.commit();
+        return false;
+    }
+    log_updates();
+    // The mark goes with the last rows, so that it never runs ahead of what was written.
+    if (!pending_mark.isEmpty())
+        DM_BASE->set_option(table, pending_mark, db);
+    transaction.commit();
+    return true;
+}

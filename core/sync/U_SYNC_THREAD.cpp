@@ -1,0 +1,177 @@
+#include "core/sync/U_SYNC_THREAD.h"
+
+#include "core/base/MainThread.h"
+#include "core/point/U_CONFIG.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/point/U_FRONT_RIGHTS.h"
+#include "core/mainwin/U_MAIN.h"
+#include "core/base/kumbrexLogs.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+constexpr int sync_interval_ms = 600000;
+// A raised nice value, not an idle class: a starved thread that holds the write lock would stall the main thread.
+constexpr int lowest_priority_nice = 10;
+
+void show_sign_in_failure()
+{
+    run_on_main_thread([] {
+        if (!FM_MAIN)
+            return;
+        FM_MAIN->lbl_ap_wp_cap1->setVisible(false);
+        FM_MAIN->lbl_ap_wp_cap2->setVisible(false);
+        FM_MAIN->lbl_ap_wp1->setText("ОШИБКА АВТОРИЗАЦИИ!");
+        FM_MAIN->lbl_ap_wp2->setText("ПРОВЕРЬТЕ ИНТЕРНЕТ!");
+        FM_MAIN->lblNoInternet->setVisible(true);
+    });
+}
+
+void show_point_and_workplace()
+{
+    run_on_main_thread([] {
+        if (!FM_MAIN)
+            return;
+        FM_MAIN->lbl_ap_wp1->setText(point_name + "\n");
+        FM_MAIN->lbl_ap_wp2->setText(workplace_name);
+        FM_MAIN->lbl_ap_wp_cap1->setVisible(true);
+        FM_MAIN->lbl_ap_wp_cap2->setVisible(true);
+    });
+}
+
+void show_internet_found()
+{
+    run_on_main_thread([] {
+        if (FM_MAIN)
+            FM_MAIN->lblNoInternet->setVisible(false);
+    });
+}
+
+void show_step(const QString &text)
+{
+    run_on_main_thread([&text] {
+        if (FM_MAIN)
+            FM_MAIN->lbl_inf_download->setText(text);
+    });
+}
+
+// The options are read here, on the run's connection; the main thread shows them and records the new base.
+void show_last_sync(const QSqlDatabase &connection)
+{
+    const QString received = DM_BASE->get_option("dt_recieved", "НЕ ПОЛУЧЕНО", connection);
+    const QString sent = DM_BASE->get_option("dt_send", "НЕТ ДАННЫХ", connection);
+    run_on_main_thread([&] {
+        if (new_base_created) {
+            try {
+                add_strange_action(sa_new_base, 0, 0, 0);
+            } catch (const std::exception &error) {
+                write_screen_log(QString::fromUtf8(error.what()));
+            }
+        }
+        if (!FM_MAIN)
+            return;
+        FM_MAIN->lbl_last_sync->setText("  Данные получены:    " + received + "\n  Данные отправлены: " + sent + "\n");
+        // The label grows with its text and keeps its place above the bottom edge.
+        FM_MAIN->FormResize();
+    });
+}
+
+// A step of the run: what escapes it goes to the screen log and the run goes on.
+void guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        write_screen_log(QString::fromUtf8(error.what()));
+    } catch (...) {
+        write_screen_log("Неизвестная ошибка синхронизации");
+    }
+}
+
+}
+
+TSyncThread::TSyncThread(bool lowest_priority, QObject *parent) : QThread(parent), lowest_priority(lowest_priority)
+{
+    setObjectName("TSyncThread");
+}
+
+void TSyncThread::run()
+{
+    if (lowest_priority)
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), lowest_priority_nice);
+    guarded([this] { Execute(); });
+}
+
+void TSyncThread::Execute()
+{
+    write_screen_log("Синхронизация началась...");
+    ThConnection = DM_BASE->ConnectSync("ThConnection");
+    guarded([this] { send_usage_statistics(ThConnection); });
+    // The sign-in step works on a connection of its own, made from the synchronisation connection's definition.
+    QSqlDatabase dbConnect2 = DM_BASE->ConnectSync("dbConnect2");
+    bool signed_in = false;
+    guarded([&] { signed_in = DM_HTTP->auth(dbConnect2) && DM_HTTP->tryLoginUseCookies(dbConnect2, true); });
+    if (!signed_in) {
+        show_sign_in_failure();
+    } else {
+        show_point_and_workplace();
+        if (DM_HTTP->check_internet_connection())
+            show_internet_found();
+        else
+            show_sign_in_failure();
+        ThConnection_logs = DM_BASE->ConnectSyncLogs("ThConnection_logs");
+        run_steps();
+        TDM_BASE::remove_connection(ThConnection_logs);
+    }
+    TDM_BASE::remove_connection(dbConnect2);
+    TDM_BASE::remove_connection(ThConnection);
+    write_screen_log("Синхронизация закончилась...");
+    run_on_main_thread([] { DM_SYNC->updateStatus(); });
+}
+
+void TSyncThread::run_steps()
+{
+    guarded([this] {
+        show_step("Получение данных");
+        if (DM_HTTP->check_internet_connection())
+            DM_SYNC->sync(ThConnection);
+    });
+    guarded([this] {
+        show_step("Отправка данных");
+        if (DM_HTTP->check_internet_connection())
+            DM_SYNC->reverseSync(ThConnection, ThConnection_logs);
+    });
+    if (warn_about_remains == 1)
+        guarded([this] {
+            show_step("Загрузка остатков");
+            DM_SYNC->remains_update(ThConnection);
+        });
+    guarded([this] {
+        show_step("Удаление чеков из прошлых смен");
+        delete_old_orders_only = true;
+        DM_SYNC->delete_orders(ThConnection);
+    });
+    guarded([this] { show_last_sync(ThConnection); });
+}
+
+void TSyncThread::ThreadTerminate(QThread *Sender)
+{
+    if (Sender != sync_thread)
+        return;
+    sync_thread = nullptr;
+    if (FM_MAIN)
+        FM_MAIN->Timer->setInterval(sync_interval_ms);
+    try {
+        load_configuration();
+    } catch (const std::exception &error) {
+        write_screen_log(QString::fromUtf8(error.what()));
+    }
+}
