@@ -110,7 +110,7 @@ void write_registry_logged(const QString &name, const QString &value)
     try {
         set_registry_value(name, value);
     } catch (const std::exception &error) {
-        report_error(QString(), error);
+        report_error(error);
     }
 }
 
@@ -459,7 +459,7 @@ bool apply_start_parameters()
         replace_waiting_launcher();
     } catch (const std::exception &error) {
         // The launcher in place keeps working; the next start tries again.
-        report_error(QString(), error);
+        report_error(error);
     }
     return true;
 }

@@ -153,6 +153,11 @@ void report_error(const QString &text, const std::exception &error)
     write_screen_log(text + error_text(error));
 }
 
+void report_error(const std::exception &error)
+{
+    write_screen_log(error_text(error));
+}
+
 void write_journal(const QString &text, int type)
 {
     // The journal connection belongs to the main thread.

@@ -51,6 +51,7 @@ void write_screen_log(const QString &text);
 QString error_text(const std::exception &error);
 // Reports a caught error: the screen log gets text followed by the error's own text.
 void report_error(const QString &text, const std::exception &error);
+void report_error(const std::exception &error);
 // "localLog.txt" in the per-user data folder; a failure is reported to the screen log, the file is never emptied.
 void write_local_log(const QString &text);
 // A row of z_logs on the main thread's journal connection "dbLogs" (a worker's row is passed to the main thread),

@@ -526,7 +526,7 @@ void TDM_BASE::set_option(const QString &key_name, const QString &value, const Q
         run_query(connect, upsert_statement(connect, "c_base", {"key_name", "key_value"}, "key_name", {"key_value"}),
                   {key_name, stored});
     } catch (const std::exception &e) {
-        report_error(QString(), e);
+        report_error(e);
     }
 }
 
@@ -543,7 +543,7 @@ bool TDM_BASE::is_sync_workplace()
         run_query(db, upsert_statement(db, "c_base", {"key_name", "key_value"}, "key_name", {}),
                   {"who_sync", QString::number(workplace_id)});
     } catch (const std::exception &e) {
-        report_error(QString(), e);
+        report_error(e);
     }
     return get_option("who_sync", "0", db).toInt() == workplace_id;
 }
@@ -720,7 +720,7 @@ int TDM_BASE::check_status_employee_session()
         // A live-looking session after an unfinished run is this workstation's own.
         return abnormal_last_exit ? 0 : 1;
     } catch (const std::exception &e) {
-        report_error(QString(), e);
+        report_error(e);
         return 0;
     }
 }

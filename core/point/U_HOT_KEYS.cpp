@@ -196,6 +196,6 @@ void set_default_hot_keys_when_empty()
         if (!run_query(DM_BASE->dbConnect(), "SELECT id FROM c_key_bindings LIMIT 1").next())
             set_default_hot_keys();
     } catch (const std::exception &error) {
-        report_error(QString(), error);
+        report_error(error);
     }
 }

@@ -280,7 +280,7 @@ QStringList TDM_SYNC::need_sync(int set, const QSqlDatabase &ThConnection, QStri
             delete_list = lists.delete_list;
         }
     } catch (const std::exception &error) {
-        report_error(QString(), error);
+        report_error(error);
     }
     return described;
 }
@@ -325,7 +325,7 @@ void TDM_SYNC::baseStructure(const QSqlDatabase &ThConnection)
         if (whole_number(contained) > whole_number(DM_BASE->get_option("base_script_version", "-1", ThConnection)))
             DM_BASE->set_option("base_script_version", contained, ThConnection);
     } catch (const std::exception &error) {
-        report_error(QString(), error);
+        report_error(error);
     }
 }
 
@@ -339,7 +339,7 @@ void TDM_SYNC::baseScripts(const QSqlDatabase &ThConnection)
                                     "base_type=" + base_kind(ThConnection)};
         lines = script_lines(DM_HTTP->postQuery(changes_script, fields, post_time_out));
     } catch (const std::exception &error) {
-        report_error(QString(), error);
+        report_error(error);
         return;
     }
     if (lines.isEmpty() || lines.first() == QLatin1String("empty"))
@@ -350,7 +350,7 @@ void TDM_SYNC::baseScripts(const QSqlDatabase &ThConnection)
             whole_number(line.version);
             ExecBaseScript(line.statement, line.version, "base_script_version", ThConnection);
         } catch (const std::exception &error) {
-            report_error(QString(), error);
+            report_error(error);
         }
     }
 }
@@ -384,7 +384,7 @@ void TDM_SYNC::delete_check(const QString &list, const QStringList &described, c
             if (described.contains(table))
                 delete_do(table, ThConnection);
     } catch (const std::exception &error) {
-        report_error(QString(), error);
+        report_error(error);
     }
 }
 
