@@ -352,18 +352,17 @@ void readTimeTracking(int pointUrv)
 {
     urv_location = 0;
     urv_point_location = 0;
-    QSqlQuery query(DM_BASE->dbConnect());
     try {
-        query = run_query(DM_BASE->dbConnect(),
-                          "SELECT id_location as urv_location,id as urv_point_location FROM s_pointurv WHERE id=?",
-                          {pointUrv});
+        QSqlQuery query = run_query(DM_BASE->dbConnect(),
+                                    "SELECT id_location as urv_location,id as urv_point_location FROM s_pointurv "
+                                    "WHERE id=?",
+                                    {pointUrv});
+        if (query.next()) {
+            urv_location = query.value("urv_location").toInt();
+            urv_point_location = query.value("urv_point_location").toInt();
+        }
     } catch (const std::exception &error) {
         show_message("Ошибка при загрузке параметров учета рабочего времени. " + error_text(error));
-        return;
-    }
-    if (query.next()) {
-        urv_location = query.value("urv_location").toInt();
-        urv_point_location = query.value("urv_point_location").toInt();
     }
 }
 
