@@ -8,7 +8,6 @@
 #include "core/base/kumbrexLogs.h"
 
 #include <QCryptographicHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -66,21 +65,13 @@ QString employee_code_hash(const QString &code)
     return second_salt + md5_hex(md5_hex(first_salt + md5_hex(code)));
 }
 
-void exec_or_raise(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-}
-
 QString point_password(const QString &pwd_type)
 {
     if (!point_password_columns.contains(pwd_type))
         throw std::invalid_argument(("Неизвестный пароль точки: " + pwd_type).toStdString());
-    QSqlQuery query(DM_BASE->dbConnect());
     // The column comes from the fixed list above, never from outside.
-    query.prepare("SELECT " + pwd_type + " FROM s_automated_point WHERE id=?");
-    query.addBindValue(point_id);
-    exec_or_raise(query);
+    QSqlQuery query =
+        run_query(DM_BASE->dbConnect(), "SELECT " + pwd_type + " FROM s_automated_point WHERE id=?", {point_id});
     return query.next() ? query.value(0).toString() : QString();
 }
 
@@ -91,10 +82,7 @@ bool is_password_unset(const QString &stored)
 
 QString point_name_for_message()
 {
-    QSqlQuery query(DM_BASE->dbConnect());
-    query.prepare("SELECT name FROM s_automated_point WHERE id=?");
-    query.addBindValue(point_id);
-    exec_or_raise(query);
+    QSqlQuery query = run_query(DM_BASE->dbConnect(), "SELECT name FROM s_automated_point WHERE id=?", {point_id});
     return query.next() ? query.value(0).toString() : QStringLiteral("<LOST>");
 }
 
@@ -120,10 +108,10 @@ bool TDM_WORK_BASE::get_pwd_result(const QString &pwd_type, const QString &title
 QString TDM_WORK_BASE::get_pwd_emp_result(const QString &pwd)
 {
     const QString hash = employee_code_hash(pwd);
-    QSqlQuery query(DM_BASE->dbConnect());
-    query.prepare("SELECT id, password FROM s_employee WHERE password=? AND COALESCE(mark_deleted,0)=0 ORDER BY id");
-    query.addBindValue(hash);
-    exec_or_raise(query);
+    QSqlQuery query = run_query(DM_BASE->dbConnect(),
+                                "SELECT id, password FROM s_employee WHERE password=? AND COALESCE(mark_deleted,0)=0 "
+                                "ORDER BY id",
+                                {hash});
     // A server collation may match regardless of letter case or trailing blanks: the hash must be the same text.
     while (query.next())
         if (query.value(1).toString() == hash)
@@ -134,15 +122,11 @@ QString TDM_WORK_BASE::get_pwd_emp_result(const QString &pwd)
 void TDM_WORK_BASE::addNewManageMsg(const QString &msg)
 {
     try {
-        QSqlQuery query(DM_BASE->dbConnect());
-        query.prepare("INSERT INTO z_manage_msg (workplace_id,change_id,title_msg,msg,dt) VALUES (?,?,?,?,NOW())");
-        query.addBindValue(workplace_id);
-        query.addBindValue(DM_BASE->get_change_id());
-        query.addBindValue(point_name_for_message());
-        query.addBindValue(msg);
-        exec_or_raise(query);
+        run_query(DM_BASE->dbConnect(),
+                  "INSERT INTO z_manage_msg (workplace_id,change_id,title_msg,msg,dt) VALUES (?,?,?,?,NOW())",
+                  {workplace_id, DM_BASE->get_change_id(), point_name_for_message(), msg});
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при создании для управляющего " + QString::fromUtf8(error.what()));
+        report_error("Ошибка при создании для управляющего ", error);
     }
 }
 

@@ -110,7 +110,7 @@ void write_registry_logged(const QString &name, const QString &value)
     try {
         set_registry_value(name, value);
     } catch (const std::exception &error) {
-        write_screen_log(QString::fromUtf8(error.what()));
+        report_error(error);
     }
 }
 
@@ -205,13 +205,13 @@ QString format_number(const QString &text)
     try {
         if (round_sale == 1)
             return whole_number_text(round_decimal(read_amount(text), 0));
-        if (format_sale == 1 && base_type == "mysql") {
+        if (format_sale == 1 && is_mysql_kind(base_type)) {
             const double cents = without_negative_zero(round_to_cents(read_amount(text)));
             return QString::number(cents, 'f', cents == std::trunc(cents) ? 0 : 2);
         }
         return text;
     } catch (const std::exception &error) {
-        write_screen_log("Произошла ошибка при форматировании чисел! " + QString::fromUtf8(error.what()));
+        report_error("Произошла ошибка при форматировании чисел! ", error);
         return QString();
     }
 }
@@ -452,14 +452,14 @@ bool apply_start_parameters()
             if (get_registry_value(setting[0], QString()).isEmpty())
                 set_registry_value(setting[0], setting[1]);
     } catch (const std::exception &error) {
-        write_screen_log("Произошла ошибка при установке стартовых параметров! " + QString::fromUtf8(error.what()));
+        report_error("Произошла ошибка при установке стартовых параметров! ", error);
         return false;
     }
     try {
         replace_waiting_launcher();
     } catch (const std::exception &error) {
         // The launcher in place keeps working; the next start tries again.
-        write_screen_log(QString::fromUtf8(error.what()));
+        report_error(error);
     }
     return true;
 }
@@ -477,8 +477,7 @@ bool force_sync(const QStringList &tables, bool keep_marks)
             sync_timer_handler();
         return true;
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при вызове синхронизации для \"" + tables.join(',') + "\" \n"
-                         + QString::fromUtf8(error.what()));
+        report_error("Ошибка при вызове синхронизации для \"" + tables.join(',') + "\" \n", error);
         return false;
     }
 }

@@ -143,6 +143,21 @@ void write_screen_log(const QString &text)
     }
 }
 
+QString error_text(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+void report_error(const QString &text, const std::exception &error)
+{
+    write_screen_log(text + error_text(error));
+}
+
+void report_error(const std::exception &error)
+{
+    write_screen_log(error_text(error));
+}
+
 void write_journal(const QString &text, int type)
 {
     // The journal connection belongs to the main thread.

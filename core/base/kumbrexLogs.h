@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 class QPlainTextEdit;
 
 // Kinds of the action journal (z_logs.type).
@@ -45,6 +47,11 @@ private:
 
 // Adds a line to the screen log from any thread (a worker's line is passed to the main thread); never fails.
 void write_screen_log(const QString &text);
+// The text of a caught error.
+QString error_text(const std::exception &error);
+// Reports a caught error: the screen log gets text followed by the error's own text.
+void report_error(const QString &text, const std::exception &error);
+void report_error(const std::exception &error);
 // "localLog.txt" in the per-user data folder; a failure is reported to the screen log, the file is never emptied.
 void write_local_log(const QString &text);
 // A row of z_logs on the main thread's journal connection "dbLogs" (a worker's row is passed to the main thread),

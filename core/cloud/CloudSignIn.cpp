@@ -207,7 +207,7 @@ bool TDM_HTTP::tryLogin(const QSqlDatabase &connect, const QString &sLogin, cons
         write_screen_log("Авторизация провалилась! Аккаунт: " + sLogin);
         return false;
     } catch (const std::exception &error) {
-        write_screen_log("Не удалось авторизоваться! " + QString::fromUtf8(error.what()));
+        report_error("Не удалось авторизоваться! ", error);
         return false;
     }
 }
@@ -227,7 +227,7 @@ bool TDM_HTTP::tryLoginUseCookies(const QSqlDatabase &connect, bool not_all)
         write_screen_log(signedIn ? "Авторизация по печенью Удалась..." : "Авторизация по печенью НЕ удалась...");
         return signedIn;
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при загрузке печенек..." + QString::fromUtf8(error.what()));
+        report_error("Ошибка при загрузке печенек...", error);
         return false;
     }
 }
@@ -288,7 +288,7 @@ bool TDM_HTTP::checkConnection(const QSqlDatabase &connect, bool not_all)
         if (server_version != QLatin1String("0"))
             set_registry_value("server_version", server_version);
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при проверке соединения с аккаунтом... " + QString::fromUtf8(error.what())
+        write_screen_log("Ошибка при проверке соединения с аккаунтом... " + error_text(error)
                          + " TryLoginUseCookies");
     }
     return result;

@@ -178,7 +178,7 @@ bool TDM_HTTP::check_internet_connection()
     try {
         return getQuery(inet_status_script) == QLatin1String("ok");
     } catch (const std::exception &error) {
-        write_screen_log("Проверка интернета..." + QString::fromUtf8(error.what()));
+        report_error("Проверка интернета...", error);
         return false;
     }
 }
@@ -287,8 +287,8 @@ namespace {
 
 QString statistic_date_column(const QString &kind)
 {
-    return kind == QLatin1String("mysql") ? QStringLiteral("date_format(lastaction,'%Y-%m-%d %H:%i:%s')")
-                                          : QStringLiteral("datetime(lastaction)");
+    return is_mysql_kind(kind) ? QStringLiteral("date_format(lastaction,'%Y-%m-%d %H:%i:%s')")
+                               : QStringLiteral("datetime(lastaction)");
 }
 
 }
@@ -302,10 +302,8 @@ void send_usage_statistics(const QSqlDatabase &connection)
                               "apname=" + point_name,                  "wpid=" + QString::number(workplace_id),
                               "wpname=" + workplace_name,              "base_type=" + base_type,
                               "front_version=" + front_version_text,   "version_date=" + build_date_text};
-        QSqlQuery query(connection);
-        if (!query.exec("SELECT interface, interface_name, " + statistic_date_column(base_type)
-                        + " FROM p_interface_statistic"))
-            throw std::runtime_error(query.lastError().text().toStdString());
+        QSqlQuery query = run_query(connection, "SELECT interface, interface_name, " + statistic_date_column(base_type)
+                                                    + " FROM p_interface_statistic");
         QStringList rows;
         while (query.next()) {
             const QJsonObject row{{"interface", query.value(0).toString()},
@@ -318,7 +316,7 @@ void send_usage_statistics(const QSqlDatabase &connection)
             fields += QStringList{"item_count=" + QString::number(rows.size())} + rows;
         write_screen_log(DM_HTTP->postQuery("/front/php_local/statistic.php", fields, 10000));
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при отправке статистики... " + QString::fromUtf8(error.what()));
+        report_error("Ошибка при отправке статистики... ", error);
     }
 }
 

@@ -3,14 +3,19 @@
 #include "core/database/U_DM_BASE.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
 #include <QThread>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 constexpr qint64 chunk_ms = 50;
+
+[[noreturn]] void raise_error(const QSqlQuery &query)
+{
+    throw ESqlFailure(query.lastError());
+}
 
 // Only the main thread holds the main connection; a worker never looks it up.
 bool is_main_connection(const QSqlDatabase &db)
@@ -22,66 +27,118 @@ bool is_main_connection(const QSqlDatabase &db)
 
 }
 
-bool is_sqlite_connection(const QSqlDatabase &db)
+TDatabaseKind database_kind(const QString &base_type)
 {
-    return db.driverName() == QLatin1String("QSQLITE");
+    if (base_type == QLatin1String("sqlite"))
+        return TDatabaseKind::Sqlite;
+    if (base_type == QLatin1String("mysql") || base_type == QLatin1String("mariaDB"))
+        return TDatabaseKind::Mysql;
+    return TDatabaseKind::Unknown;
+}
+
+TDatabaseKind database_kind(const QSqlDatabase &db)
+{
+    const QString driver = db.driverName();
+    if (driver == QLatin1String("QSQLITE"))
+        return TDatabaseKind::Sqlite;
+    if (driver == QLatin1String("QMYSQL"))
+        return TDatabaseKind::Mysql;
+    return TDatabaseKind::Unknown;
+}
+
+ESqlFailure::ESqlFailure(const QSqlError &error) : std::runtime_error(error.text().toStdString()), sqlError(error)
+{
+}
+
+QSqlQuery run_statement(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        raise_error(query);
+    return query;
+}
+
+QSqlQuery run_query(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    TPreparedStatement prepared(db, statement);
+    return std::move(prepared.run(values));
 }
 
 TPreparedStatement::TPreparedStatement(const QSqlDatabase &db, const QString &statement) : query(db)
 {
     if (!query.prepare(statement))
-        throw std::runtime_error(query.lastError().text().toStdString());
+        raise_error(query);
+}
+
+int TPreparedStatement::bind(int first, const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        query.bindValue(first++, value);
+    return first;
+}
+
+QSqlQuery &TPreparedStatement::run()
+{
+    if (!query.exec())
+        raise_error(query);
+    return query;
 }
 
 QSqlQuery &TPreparedStatement::run(const QVariantList &values)
 {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-    return query;
+    bind(0, values);
+    return run();
 }
 
-TConnectionTransaction::TConnectionTransaction(const QSqlDatabase &db)
+TTransaction::TTransaction(const QSqlDatabase &db) : db(db), main(is_main_connection(db))
 {
-    if (is_main_connection(db))
-        begin_main();
-    else
-        worker.emplace(db);
+    begin();
 }
 
-TConnectionTransaction::~TConnectionTransaction()
+TTransaction::~TTransaction()
 {
-    if (main_open)
+    if (!open)
+        return;
+    if (main) {
         DM_BASE->rollback_transaction();
+    } else {
+        QSqlQuery query(db);
+        query.exec("ROLLBACK");
+    }
 }
 
-void TConnectionTransaction::begin_main()
+void TTransaction::begin()
 {
-    if (!DM_BASE->start_transaction())
-        throw std::runtime_error("START TRANSACTION");
-    main_open = true;
+    if (main) {
+        if (!DM_BASE->start_transaction())
+            throw std::runtime_error("START TRANSACTION");
+    } else {
+        // IMMEDIATE takes SQLite's write lock at once, so the chunk never fails half-way on a lock.
+        run_statement(db, is_sqlite(db) ? "BEGIN IMMEDIATE" : "START TRANSACTION");
+    }
+    open = true;
     held.start();
 }
 
-void TConnectionTransaction::statement_done()
+void TTransaction::statement_done()
 {
-    if (worker) {
-        worker->statement_done();
-    } else if (held.elapsed() >= chunk_ms) {
-        commit();
-        begin_main();
-    }
+    if (held.elapsed() < chunk_ms)
+        return;
+    commit();
+    begin();
 }
 
-void TConnectionTransaction::commit()
+void TTransaction::commit()
 {
-    if (worker) {
-        worker->commit();
+    if (!open)
         return;
-    }
     // A failed commit leaves the transaction open, for the destructor to roll back.
-    if (main_open && !DM_BASE->commit_transaction())
-        throw std::runtime_error("COMMIT");
-    main_open = false;
+    if (main) {
+        if (!DM_BASE->commit_transaction())
+            throw std::runtime_error("COMMIT");
+    } else {
+        run_statement(db, "COMMIT");
+    }
+    open = false;
 }

@@ -67,21 +67,6 @@ const char *const mysqlWorkplaceTable =
     "bankid int(11) DEFAULT NULL, smartpay_token text DEFAULT NULL, use_webkassa tinyint(1) NOT NULL DEFAULT 0, "
     "typeinoutid int(11) DEFAULT NULL, PRIMARY KEY (id), UNIQUE KEY workplaceid (workplaceid))";
 
-bool is_mysql_kind(const QString &kind)
-{
-    return kind == QLatin1String("mysql") || kind == QLatin1String("mariaDB");
-}
-
-bool is_sqlite(const QSqlDatabase &db)
-{
-    return db.driverName() == QLatin1String("QSQLITE");
-}
-
-[[noreturn]] void raise_error(const QSqlQuery &query)
-{
-    throw std::runtime_error(query.lastError().text().toStdString());
-}
-
 
 // Whether the catalogue lists the table, in the schema given or the connection's own; throws on a failure.
 bool table_exists(const QSqlDatabase &db, const QString &table, const QString &schema = QString())
@@ -274,8 +259,11 @@ QString TDM_BASE::journal_file_name()
 bool TDM_BASE::ping_main()
 {
     const QSqlDatabase db = dbConnect();
-    QSqlQuery query(db);
-    return db.isOpen() && query.exec("SELECT 1");
+    try {
+        return db.isOpen() && run_statement(db, "SELECT 1").isActive();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 // Reopens dbConnect only when its definition changed or it no longer reaches the database.
@@ -292,7 +280,7 @@ bool TDM_BASE::connectToDB(const QString &base_type_param, const QString &user_n
                            const QString &db_name, const QString &db_server, const QString &db_port)
 {
     const bool mysql = is_mysql_kind(base_type_param);
-    if (!mysql && base_type_param != QLatin1String("sqlite"))
+    if (!mysql && !is_sqlite_kind(base_type_param))
         return false;
     // A second attempt follows a created server database or a damaged file set aside.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -351,12 +339,14 @@ bool TDM_BASE::createBase(const QString &base_name, const QString &user_name, co
     if (!connectToServer(user_name, user_pass, db_server, db_port))
         return false;
     // utf8mb4, since utf8 loses four-byte characters; the name is a quoted identifier.
-    QSqlQuery query(dbConnect());
     const QString identifier = "`" + QString(base_name).replace("`", "``") + "`";
-    if (query.exec("CREATE DATABASE " + identifier + " CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"))
+    try {
+        run_statement(dbConnect(), "CREATE DATABASE " + identifier + " CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
         return true;
-    show_message("Ошибка при создании БД: " + query.lastError().text());
-    return false;
+    } catch (const std::exception &error) {
+        show_message("Ошибка при создании БД: " + error_text(error));
+        return false;
+    }
 }
 
 bool TDM_BASE::open_logs(QSqlError *error)
@@ -387,7 +377,7 @@ void TDM_BASE::create_journal_table()
         if (!table_exists(dbLogs(), "z_logs"))
             run_query(dbLogs(), journalTable);
     } catch (const std::exception &e) {
-        show_message(QString::fromUtf8(e.what()));
+        show_message(error_text(e));
     }
 }
 
@@ -410,12 +400,13 @@ bool TDM_BASE::connectToLogsDb()
 
 bool TDM_BASE::checkIntegrity(const QSqlDatabase &connection)
 {
-    QSqlQuery query(connection);
-    if (!query.exec("pragma integrity_check")) {
-        show_message("Ошибка при проверке целостности БД...\n" + query.lastError().text());
+    try {
+        QSqlQuery query = run_statement(connection, "pragma integrity_check");
+        return query.next() && query.value("integrity_check").toString() == QLatin1String("ok");
+    } catch (const std::exception &error) {
+        show_message("Ошибка при проверке целостности БД...\n" + error_text(error));
         return false;
     }
-    return query.next() && query.value("integrity_check").toString() == QLatin1String("ok");
 }
 
 bool TDM_BASE::checkConfigTable(const QString &schema, const QString &base_type_param)
@@ -442,7 +433,7 @@ bool TDM_BASE::checkConfigTable(const QString &schema, const QString &base_type_
         }
         return true;
     } catch (const std::exception &e) {
-        write_screen_log(configTableErrorText + QString::fromUtf8(e.what()));
+        report_error(configTableErrorText, e);
         return false;
     }
 }
@@ -508,7 +499,7 @@ void TDM_BASE::tmr_check_connTimer()
                 break;
         }
     } catch (const std::exception &e) {
-        show_message(QString::fromUtf8(e.what()));
+        show_message(error_text(e));
     }
     tmr_check_conn->start();
 }
@@ -535,7 +526,7 @@ void TDM_BASE::set_option(const QString &key_name, const QString &value, const Q
         run_query(connect, upsert_statement(connect, "c_base", {"key_name", "key_value"}, "key_name", {"key_value"}),
                   {key_name, stored});
     } catch (const std::exception &e) {
-        write_screen_log(QString::fromUtf8(e.what()));
+        report_error(e);
     }
 }
 
@@ -552,7 +543,7 @@ bool TDM_BASE::is_sync_workplace()
         run_query(db, upsert_statement(db, "c_base", {"key_name", "key_value"}, "key_name", {}),
                   {"who_sync", QString::number(workplace_id)});
     } catch (const std::exception &e) {
-        write_screen_log(QString::fromUtf8(e.what()));
+        report_error(e);
     }
     return get_option("who_sync", "0", db).toInt() == workplace_id;
 }
@@ -561,10 +552,13 @@ bool TDM_BASE::run_transaction_statement(const QString &statement, const QString
                                          const QString &shownText)
 {
     const QSqlDatabase db = dbConnect();
-    QSqlQuery query(db);
-    if (db.isOpen() && query.exec(statement))
-        return true;
-    const QString error = db.isOpen() ? query.lastError().text() : QStringLiteral("нет подключения к базе данных");
+    QString error = QStringLiteral("нет подключения к базе данных");
+    try {
+        if (db.isOpen() && run_statement(db, statement).isActive())
+            return true;
+    } catch (const std::exception &failure) {
+        error = error_text(failure);
+    }
     write_journal(journalText + error, jt_system);
     write_screen_log(shownText + error);
     show_message(shownText + error);
@@ -636,7 +630,7 @@ void TDM_BASE::write_IDAP_WPID(const QSqlDatabase &Connect, int idap, int wpid)
         QSqlQuery query = run_query(Connect, "SELECT login FROM t_workplace WHERE workplaceid=?", {wpid});
         set_registry_value("sqlite_base_name", query.next() ? query.value(0).toString() : QString());
     } catch (const std::exception &e) {
-        show_message(QString::fromUtf8(e.what()));
+        show_message(error_text(e));
     }
 }
 
@@ -645,10 +639,10 @@ QString TDM_BASE::offline_auth(const QString &login, const QString &pass)
     if (login.isEmpty() || pass.isEmpty())
         return noInternetText;
     QSqlQuery query(dbConnect());
-    query.prepare("SELECT workplaceid, login, password FROM t_workplace WHERE login=?");
-    query.addBindValue(login);
-    if (!query.exec()) {
-        write_screen_log("Ошибка при выборе данных для локальной авторизации..." + query.lastError().text());
+    try {
+        query = run_query(dbConnect(), "SELECT workplaceid, login, password FROM t_workplace WHERE login=?", {login});
+    } catch (const std::exception &error) {
+        report_error("Ошибка при выборе данных для локальной авторизации...", error);
         return noInternetText;
     }
     while (query.next()) {
@@ -694,7 +688,7 @@ void TDM_BASE::save_offline_pass(const QSqlDatabase &connect, const QString &log
                   values);
         set_registry_value("workplace", QString::number(workplace_id));
     } catch (const std::exception &e) {
-        write_screen_log("Ошибка при сохранении данных для локальной авторизации... " + QString::fromUtf8(e.what()));
+        report_error("Ошибка при сохранении данных для локальной авторизации... ", e);
     }
 }
 
@@ -706,13 +700,13 @@ void TDM_BASE::update_employee_session(int flag)
         run_query(dbConnect(), "UPDATE s_employee SET isonline=?, lastaction=UNIX_TIMESTAMP(now()) WHERE id=?",
                   {flag, current_emp_id});
     } catch (const std::exception &e) {
-        show_message(QString::fromUtf8(e.what()) + " Создание сессии пользователя");
+        show_message(error_text(e) + " Создание сессии пользователя");
     }
 }
 
 int TDM_BASE::check_status_employee_session()
 {
-    if (base_type == QLatin1String("sqlite"))
+    if (is_sqlite_kind(base_type))
         return 0;
     if (!is_mysql_kind(base_type))
         return -1;
@@ -726,7 +720,7 @@ int TDM_BASE::check_status_employee_session()
         // A live-looking session after an unfinished run is this workstation's own.
         return abnormal_last_exit ? 0 : 1;
     } catch (const std::exception &e) {
-        write_screen_log(QString::fromUtf8(e.what()));
+        report_error(e);
         return 0;
     }
 }
@@ -734,12 +728,12 @@ int TDM_BASE::check_status_employee_session()
 void TDM_BASE::update_workplace_session(int flag)
 {
     const QSqlDatabase db = dbConnect();
-    QSqlQuery query(db);
-    // A missed heartbeat is simply repeated by the next one.
-    query.prepare("UPDATE t_workplace SET isonline=?, lastaction=" + unix_now(db) + " WHERE workplaceid=?");
-    query.addBindValue(flag);
-    query.addBindValue(workplace_id);
-    query.exec();
+    try {
+        run_query(db, "UPDATE t_workplace SET isonline=?, lastaction=" + unix_now(db) + " WHERE workplaceid=?",
+                  {flag, workplace_id});
+    } catch (const std::exception &) {
+        // A missed heartbeat is simply repeated by the next one.
+    }
 }
 
 int TDM_BASE::check_status_workplace_session()
@@ -748,10 +742,15 @@ int TDM_BASE::check_status_workplace_session()
     const QString minutes = is_sqlite(db) ? "(" + unix_now(db) + "-lastaction)/60"
                                           : "TIMESTAMPDIFF(MINUTE,FROM_UNIXTIME(lastaction),now())";
     QSqlQuery query(db);
-    query.prepare("SELECT isonline, CASE WHEN lastaction IS NULL THEN 2 ELSE " + minutes
-                  + " END FROM t_workplace WHERE workplaceid=?");
-    query.addBindValue(workplace_id);
-    if (!query.exec() || !query.next())
+    try {
+        query = run_query(db,
+                          "SELECT isonline, CASE WHEN lastaction IS NULL THEN 2 ELSE " + minutes
+                              + " END FROM t_workplace WHERE workplaceid=?",
+                          {workplace_id});
+    } catch (const std::exception &) {
+        return 0;
+    }
+    if (!query.next())
         return 0;
     const int online = query.value(0).toInt();
     if (online == 0 || query.value(1).toInt() >= 2)
@@ -773,22 +772,6 @@ void TDM_BASE::tmr_upd_empTimer()
 {
     if (current_interface > 0)
         update_employee_session(1);
-}
-
-TTransactionGuard::TTransactionGuard() : state(DM_BASE->start_transaction() ? State::Open : State::Failed) {}
-
-TTransactionGuard::~TTransactionGuard()
-{
-    if (state == State::Open)
-        DM_BASE->rollback_transaction();
-}
-
-bool TTransactionGuard::commit()
-{
-    if (state != State::Open || !DM_BASE->commit_transaction())
-        return false;
-    state = State::Done;
-    return true;
 }
 
 QString sql_datetime_dot(const QDateTime &dt)
@@ -838,16 +821,4 @@ QString unprotect_stored_secret(const QString &stored, bool *ok)
     }
     const QByteArray plain = SecretBox::unprotect(stored, ok);
     return *ok ? QString::fromUtf8(plain) : QString();
-}
-
-QSqlQuery run_query(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(statement))
-        raise_error(query);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        raise_error(query);
-    return query;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/ConnectionStatements.h"
+
 #include <QDateTime>
 #include <QMutex>
 #include <QObject>
@@ -135,23 +137,6 @@ private:
 
 extern TDM_BASE *DM_BASE;
 
-// Rolls the main connection's transaction back unless commit() succeeded, so that every exit path of a
-// multi-step change is safe.
-class TTransactionGuard
-{
-public:
-    TTransactionGuard();
-    ~TTransactionGuard();
-    TTransactionGuard(const TTransactionGuard &) = delete;
-    TTransactionGuard &operator=(const TTransactionGuard &) = delete;
-
-    bool started() const { return state == State::Open; }
-    bool commit();
-
-private:
-    enum class State { Failed, Open, Done } state;
-};
-
 // Session state of the point and workplace identity.
 extern int point_id;
 extern int workplace_id;
@@ -160,10 +145,6 @@ extern QString workplace_name;
 extern int workplace_cash_id;
 extern bool new_base_created;   // this run created c_base
 extern bool sync_workplace;     // this workplace synchronises the database
-
-// Prepares and runs one statement with its values bound in order; throws std::runtime_error with the database's
-// text when it fails.
-QSqlQuery run_query(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
 // Date and time texts for SQL: MySQL takes dots, SQLite dashes; empty for an invalid value.
 QString sql_datetime_dot(const QDateTime &dt);

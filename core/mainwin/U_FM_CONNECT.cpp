@@ -176,7 +176,7 @@ bool TFM_CONNECT::try_connect()
     }
     if (db->text().trimmed().isEmpty())
         db->setText("kumbrex");
-    if (base_type == QLatin1String("mysql") || base_type == QLatin1String("mariaDB")) {
+    if (is_mysql_kind(base_type)) {
         const bool connected = DM_BASE->connectToDB("mysql", user->text(), password->text(), db->text(),
                                                     server->text(), edtPort->text());
         show_connect_settings = !connected;
@@ -194,7 +194,7 @@ bool TFM_CONNECT::try_connect()
         base_type = QStringLiteral("mysql");
         return true;
     }
-    if (base_type == QLatin1String("sqlite")) {
+    if (is_sqlite_kind(base_type)) {
         if (!DM_BASE->connectToDB("sqlite", QString(), QString(), QString(), QString(), QString()))
             return false;
         DM_BASE->checkConfigTable(QString(), "sqlite");

@@ -323,7 +323,7 @@ bool TFM_MAIN::checkPassword(const QString &code)
         }
         return true;
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка выполнения запроса " + QString::fromUtf8(error.what()));
+        report_error("Ошибка выполнения запроса ", error);
         return false;
     }
 }
@@ -445,8 +445,7 @@ void TFM_MAIN::open_Interface(int interface)
             DM_BASE->kill_employee_session();
         }
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при открытии интерфейса " + QString::number(interface) + ": "
-                         + QString::fromUtf8(error.what()));
+        report_error("Ошибка при открытии интерфейса " + QString::number(interface) + ": ", error);
     }
     current_emp_id = 0;
     current_emp_name.clear();
@@ -509,6 +508,6 @@ void record_interface_use(int interface)
                       {kind ? QString::fromUtf8(kind->caption) : QString(), interface});
         }
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при формировании статистики интерфейсов... " + QString::fromUtf8(error.what()));
+        report_error("Ошибка при формировании статистики интерфейсов... ", error);
     }
 }

@@ -160,7 +160,7 @@ void TFM_MAIN::btn_exitClick()
             && PowerOff::run(get_registry_value("power_off_command", "systemctl poweroff")) == PowerOff::Result::Failed)
             write_screen_log("Не удалось выключить компьютер");
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при выходе из программы... " + QString::fromUtf8(error.what()));
+        report_error("Ошибка при выходе из программы... ", error);
         try {
             set_registry_value("NotCorectTerminated", "1");
         } catch (const std::exception &) {

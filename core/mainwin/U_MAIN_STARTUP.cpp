@@ -114,7 +114,7 @@ void TFM_MAIN::FormCreate()
                     set_registry_value(secret, installed);
             }
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при записи настроек первого запуска: " + QString::fromUtf8(error.what()));
+        report_error("Ошибка при записи настроек первого запуска: ", error);
     }
     off_sync = registry_int("off_sync", 0);
     program_dir = resolve_program_dir();
@@ -140,7 +140,7 @@ TFM_MAIN::startup_result TFM_MAIN::FormShow()
     show_splash("Авторизация в облаке...");
     if (!cloud_sign_in(DM_BASE->dbConnect(), true))
         return startup_result::no_sign_in;
-    if (base_type == QLatin1String("mysql") && base_account_id != 0 && account_id != 0
+    if (is_mysql_kind(base_type) && base_account_id != 0 && account_id != 0
         && base_account_id != account_id
         && !show_message("Обнаружено не соответсвие данных текущего \"Аккаунта\" с данными в \"Локальной Базе\". "
                          "Продолжить?",
@@ -157,7 +157,7 @@ TFM_MAIN::startup_result TFM_MAIN::FormShow()
     try {
         configuration_error = load_configuration();
     } catch (const std::exception &error) {
-        configuration_error = QString::fromUtf8(error.what());
+        configuration_error = error_text(error);
         write_screen_log("Ошибка при загрузке конфигурации: " + configuration_error);
     }
     arm_after_configuration(configuration_error.isEmpty());
@@ -187,7 +187,7 @@ TFM_MAIN::startup_result TFM_MAIN::FormShow()
         tmr_chat->start();
         btn_chat_main->setVisible(registry_on("chat"));
     }
-    const bool may_synchronise = (DM_BASE->is_sync_workplace() || base_type == QLatin1String("sqlite")) && off_sync == 0;
+    const bool may_synchronise = (DM_BASE->is_sync_workplace() || is_sqlite_kind(base_type)) && off_sync == 0;
     btn_sync_mf->setVisible(may_synchronise);
     btnCoockedItems->setVisible(registry_on("cook_ready"));
     set_default_hot_keys_when_empty();

@@ -45,7 +45,7 @@ void run_notice(const char *what, const std::function<void()> &check)
     try {
         check();
     } catch (const std::exception &error) {
-        write_screen_log(QString::fromUtf8(what) + QString::fromUtf8(error.what()));
+        report_error(QString::fromUtf8(what), error);
     }
 }
 
@@ -124,7 +124,7 @@ int TFM_MAIN::get_first_count(int &count)
         count = chat_row_count();
         return count;
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при подсчете сообщений чата: " + QString::fromUtf8(error.what()));
+        report_error("Ошибка при подсчете сообщений чата: ", error);
         return 0;
     }
 }
@@ -159,7 +159,7 @@ void TFM_MAIN::TimerTarifEndSessionTimer()
 
 bool TFM_MAIN::check_reservation_reminders()
 {
-    if (base_type != QLatin1String("mysql")) {
+    if (!is_mysql_kind(base_type)) {
         reservation_reminders_on = false;
         return false;
     }
@@ -193,7 +193,7 @@ bool TFM_MAIN::check_reservation_reminders()
 
 bool TFM_MAIN::check_tariff_end_notices()
 {
-    if (base_type != QLatin1String("mysql") || !tarif_end_session_message) {
+    if (!is_mysql_kind(base_type) || !tarif_end_session_message) {
         tariff_end_notices_on = false;
         return false;
     }

@@ -248,13 +248,8 @@ QString fieldName(const PointColumn &column)
 // The point's row, or nothing when it is missing or cannot be read (a failure goes to the screen log).
 std::optional<PointRow> readPointRow()
 {
-    QSqlQuery query(DM_BASE->dbConnect());
     try {
-        if (!query.prepare(pointRowStatement()))
-            throw std::runtime_error(query.lastError().text().toStdString());
-        query.addBindValue(point_id);
-        if (!query.exec())
-            throw std::runtime_error(query.lastError().text().toStdString());
+        QSqlQuery query = run_query(DM_BASE->dbConnect(), pointRowStatement(), {point_id});
         if (!query.next())
             return std::nullopt;
         PointRow row;
@@ -266,8 +261,7 @@ std::optional<PointRow> readPointRow()
         row.pointUrv = fieldInt(query, "idpointurv");
         return row;
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка загрузки конфигураций программы. Возможна нужна синхронизация. "
-                         + QString::fromStdString(error.what()));
+        report_error("Ошибка загрузки конфигураций программы. Возможна нужна синхронизация. ", error);
         return std::nullopt;
     }
 }
@@ -356,18 +350,19 @@ void readDeviceSettings()
 
 void readTimeTracking(int pointUrv)
 {
-    QSqlQuery query(DM_BASE->dbConnect());
-    query.prepare("SELECT id_location as urv_location,id as urv_point_location FROM s_pointurv WHERE id=?");
-    query.addBindValue(pointUrv);
     urv_location = 0;
     urv_point_location = 0;
-    if (!query.exec()) {
-        show_message("Ошибка при загрузке параметров учета рабочего времени. " + query.lastError().text());
-        return;
-    }
-    if (query.next()) {
-        urv_location = query.value("urv_location").toInt();
-        urv_point_location = query.value("urv_point_location").toInt();
+    try {
+        QSqlQuery query = run_query(DM_BASE->dbConnect(),
+                                    "SELECT id_location as urv_location,id as urv_point_location FROM s_pointurv "
+                                    "WHERE id=?",
+                                    {pointUrv});
+        if (query.next()) {
+            urv_location = query.value("urv_location").toInt();
+            urv_point_location = query.value("urv_point_location").toInt();
+        }
+    } catch (const std::exception &error) {
+        show_message("Ошибка при загрузке параметров учета рабочего времени. " + error_text(error));
     }
 }
 
@@ -397,7 +392,7 @@ void prepareFiscalRegister()
             break;
         }
     } catch (const std::exception &error) {
-        const QString text = QString::fromStdString(error.what());
+        const QString text = error_text(error);
         show_message("Не удалось загрузить драйвер \"Штрих-Light-ФР-К\" " + text);
         write_screen_log("Не удалось загрузить драйвер Штрих-Light-ФР-К, AddIn.DrvFR!" + text);
     }
@@ -457,10 +452,13 @@ void readScreenSettings()
 
 int readDividePayment()
 {
-    QSqlQuery query(DM_BASE->dbConnect());
-    query.prepare("SELECT allowdividepaytype FROM s_automated_point WHERE id=?");
-    query.addBindValue(point_id);
-    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+    try {
+        QSqlQuery query =
+            run_query(DM_BASE->dbConnect(), "SELECT allowdividepaytype FROM s_automated_point WHERE id=?", {point_id});
+        return query.next() ? query.value(0).toInt() : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 }

@@ -3,8 +3,8 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/mainwin/U_MAIN.h"
+#include "core/base/kumbrexLogs.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -31,20 +31,11 @@ QString strange_action_text(int action)
     return action >= 1 && action <= texts.size() ? texts[action - 1] : QString();
 }
 
-void exec_or_raise(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-}
-
 bool order_was_unlocked(int order_id)
 {
-    QSqlQuery query(DM_BASE->dbConnect());
-    query.prepare("SELECT id FROM z_strange_actions WHERE orderid=? AND action=? LIMIT 1");
-    query.addBindValue(order_id);
-    query.addBindValue(int(sa_unlock));
-    exec_or_raise(query);
-    return query.next();
+    return run_query(DM_BASE->dbConnect(), "SELECT id FROM z_strange_actions WHERE orderid=? AND action=? LIMIT 1",
+                     {order_id, int(sa_unlock)})
+        .next();
 }
 
 }
@@ -58,11 +49,9 @@ std::optional<int> read_front_right(int emp_id, const QString &right)
 {
     if (!is_front_right_column(right))
         throw std::invalid_argument(("Неизвестное право: " + right).toStdString());
-    QSqlQuery query(DM_BASE->dbConnect());
     // The column comes from the fixed list above, never from outside.
-    query.prepare("SELECT " + right + " FROM t_employee_front_rights WHERE empid=?");
-    query.addBindValue(emp_id);
-    exec_or_raise(query);
+    QSqlQuery query =
+        run_query(DM_BASE->dbConnect(), "SELECT " + right + " FROM t_employee_front_rights WHERE empid=?", {emp_id});
     if (!query.next())
         return std::nullopt;
     return query.value(0).toInt();
@@ -85,16 +74,13 @@ void add_strange_action(int action, int order_id, int item_id, double order_valu
 {
     if (action > sa_unlock && action != sa_new_base && !order_was_unlocked(order_id))
         return;
-    QSqlQuery query(DM_BASE->dbConnect());
-    query.prepare("INSERT INTO z_strange_actions (descr,orderid,itemid,dt,order_value,action,change_id,empid) "
-                  "VALUES (?,?,?,NOW(),?,?,?,?)");
-    query.addBindValue(strange_action_text(action));
-    query.addBindValue(order_id);
-    query.addBindValue(item_id);
-    query.addBindValue(order_value);
-    query.addBindValue(action);
-    query.addBindValue(DM_BASE->get_change_id());
-    query.addBindValue(current_emp_id);
-    if (!query.exec())
-        show_message(query.lastError().text());
+    const int change_id = DM_BASE->get_change_id();
+    try {
+        run_query(DM_BASE->dbConnect(),
+                  "INSERT INTO z_strange_actions (descr,orderid,itemid,dt,order_value,action,change_id,empid) "
+                  "VALUES (?,?,?,NOW(),?,?,?,?)",
+                  {strange_action_text(action), order_id, item_id, order_value, action, change_id, current_emp_id});
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
+    }
 }

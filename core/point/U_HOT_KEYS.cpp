@@ -140,12 +140,9 @@ QString run_key_binding(const QString &form_name, int key_code)
 {
     QString action;
     try {
-        QSqlQuery query(DM_BASE->dbConnect());
-        query.prepare("SELECT action FROM c_key_bindings WHERE form=? AND key_system=? ORDER BY id");
-        query.addBindValue(form_name);
-        query.addBindValue(QString::number(key_code));
-        if (!query.exec())
-            throw std::runtime_error(query.lastError().text().toStdString());
+        QSqlQuery query = run_query(DM_BASE->dbConnect(),
+                                    "SELECT action FROM c_key_bindings WHERE form=? AND key_system=? ORDER BY id",
+                                    {form_name, QString::number(key_code)});
         if (!query.next())
             return QString();
         action = query.value(0).toString();
@@ -153,7 +150,7 @@ QString run_key_binding(const QString &form_name, int key_code)
             if (QObject *window = registered_form_window(form_name))
                 call_method_by_name(window, action);
     } catch (const std::exception &error) {
-        write_screen_log(call_error_text(action, "(внешний вызов)", QString::fromUtf8(error.what())));
+        write_screen_log(call_error_text(action, "(внешний вызов)", error_text(error)));
     }
     return action;
 }
@@ -172,36 +169,33 @@ void call_method_by_name(QObject *window, const QString &method_name)
     try {
         method.invoke(window, Qt::DirectConnection);
     } catch (const std::exception &error) {
-        write_screen_log(call_error_text(method_name, "(внутренний вызов)", QString::fromUtf8(error.what())));
+        write_screen_log(call_error_text(method_name, "(внутренний вызов)", error_text(error)));
     }
 }
 
 void set_default_hot_keys()
 {
-    QSqlQuery query(DM_BASE->dbConnect());
-    if (!query.exec("DELETE FROM c_key_bindings"))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    query.prepare("INSERT INTO `c_key_bindings` (key_name,key_value,key_system,form,action) VALUES (?,?,?,?,?)");
+    const QSqlDatabase db = DM_BASE->dbConnect();
+    run_query(db, "DELETE FROM c_key_bindings");
+    TPreparedStatement insert(
+        db, "INSERT INTO `c_key_bindings` (key_name,key_value,key_system,form,action) VALUES (?,?,?,?,?)");
     for (const default_binding &binding : default_bindings) {
-        query.addBindValue(QString::fromUtf8(binding.key_name));
-        query.addBindValue(QString::fromUtf8(binding.key_value));
-        query.addBindValue(QString::number(binding.key_system));
-        query.addBindValue(QString::fromUtf8(binding.form));
-        query.addBindValue(QString::fromUtf8(binding.action));
-        if (!query.exec())
-            write_screen_log("Ошибка при создании горячих клавиш... " + query.lastError().text());
+        try {
+            insert.run({QString::fromUtf8(binding.key_name), QString::fromUtf8(binding.key_value),
+                        QString::number(binding.key_system), QString::fromUtf8(binding.form),
+                        QString::fromUtf8(binding.action)});
+        } catch (const std::exception &error) {
+            report_error("Ошибка при создании горячих клавиш... ", error);
+        }
     }
 }
 
 void set_default_hot_keys_when_empty()
 {
     try {
-        QSqlQuery query(DM_BASE->dbConnect());
-        if (!query.exec("SELECT id FROM c_key_bindings LIMIT 1"))
-            throw std::runtime_error(query.lastError().text().toStdString());
-        if (!query.next())
+        if (!run_query(DM_BASE->dbConnect(), "SELECT id FROM c_key_bindings LIMIT 1").next())
             set_default_hot_keys();
     } catch (const std::exception &error) {
-        write_screen_log(QString::fromUtf8(error.what()));
+        report_error(error);
     }
 }

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -66,9 +65,9 @@ public:
     static std::optional<TTablePlan> make(const QSqlDatabase &db, const QString &table, const QStringList &header);
 
     // The statements, built and prepared once: a full group of rows and the update are used over and over.
-    QSqlQuery &insert_query(int rows);
+    TPreparedStatement &insert_query(int rows);
     const QString &insert_log_text(int rows);
-    QSqlQuery &update_query();
+    TPreparedStatement &update_query();
     const QString &update_statement();
     // The values of a row for the statements: the header's columns, then the search copies.
     QVariantList row_values(const QStringList &fields) const;
@@ -81,11 +80,11 @@ private:
     QList<int> search_fields;     // field position of each search column
     QHash<int, QString> insert_logs;
     QString update;
-    std::unordered_map<int, std::unique_ptr<QSqlQuery>> insert_queries;
-    std::unique_ptr<QSqlQuery> update_prepared;
+    std::unordered_map<int, std::unique_ptr<TPreparedStatement>> insert_queries;
+    std::unique_ptr<TPreparedStatement> update_prepared;
 
     QString insert_statement(int rows) const;
-    std::unique_ptr<QSqlQuery> prepared(const QString &statement) const;
+    std::unique_ptr<TPreparedStatement> prepared(const QString &statement) const;
 };
 
 std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString &table, const QStringList &header)
@@ -134,23 +133,24 @@ QString TTablePlan::insert_statement(int rows) const
            + QStringList(QList<QString>(rows, group)).join(',');
 }
 
-std::unique_ptr<QSqlQuery> TTablePlan::prepared(const QString &statement) const
+std::unique_ptr<TPreparedStatement> TTablePlan::prepared(const QString &statement) const
 {
-    auto query = std::make_unique<QSqlQuery>(db);
-    if (!query->prepare(statement))
-        throw TStatementFailure{query->lastError().text()};
-    return query;
+    try {
+        return std::make_unique<TPreparedStatement>(db, statement);
+    } catch (const std::exception &error) {
+        throw TStatementFailure{error_text(error)};
+    }
 }
 
-QSqlQuery &TTablePlan::insert_query(int rows)
+TPreparedStatement &TTablePlan::insert_query(int rows)
 {
-    std::unique_ptr<QSqlQuery> &query = insert_queries[rows];
+    std::unique_ptr<TPreparedStatement> &query = insert_queries[rows];
     if (!query)
         query = prepared(insert_statement(rows));
     return *query;
 }
 
-QSqlQuery &TTablePlan::update_query()
+TPreparedStatement &TTablePlan::update_query()
 {
     if (!update_prepared)
         update_prepared = prepared(update_statement());
@@ -189,27 +189,20 @@ QVariantList TTablePlan::row_values(const QStringList &fields) const
     return values;
 }
 
-// Binds values by position from the first placeholder on; returns the position after them.
-int bind_values(QSqlQuery &query, int first, const QVariantList &values)
+// A failed row statement ends the table's load; a failed chunk commit is passed on as it is.
+void run(TPreparedStatement &statement)
 {
-    for (const QVariant &value : values)
-        query.bindValue(first++, value);
-    return first;
-}
-
-void run(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw TStatementFailure{query.lastError().text()};
+    try {
+        statement.run();
+    } catch (const std::exception &error) {
+        throw TStatementFailure{error_text(error)};
+    }
 }
 
 QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec("SELECT " + SyncStatements::identifier(db, key_column(table)) + " FROM "
-                    + SyncStatements::identifier(db, table)))
-        throw std::runtime_error(query.lastError().text().toStdString());
+    QSqlQuery query = run_statement(db, "SELECT " + SyncStatements::identifier(db, key_column(table)) + " FROM "
+                                            + SyncStatements::identifier(db, table));
     QSet<QString> keys;
     while (query.next())
         keys.insert(key_text(query.value(0).toString()));
@@ -254,7 +247,7 @@ bool TSyncTableWriter::write(const QStringList &response)
     QSet<QString> stored = existing_keys(db, table);
     const int mark_field = int(header.size()) - 1;
 
-    TChunkedTransaction transaction(db);
+    TTransaction transaction(db);
     QList<QVariantList> pending;           // rows waiting for their insertion, in order
     QHash<QString, int> pending_rows;      // key -> its row in pending
     QString pending_mark;
@@ -262,10 +255,10 @@ bool TSyncTableWriter::write(const QStringList &response)
     const auto insert_pending = [&] {
         if (pending.isEmpty())
             return;
-        QSqlQuery &insert = plan->insert_query(int(pending.size()));
+        TPreparedStatement &insert = plan->insert_query(int(pending.size()));
         int position = 0;
         for (const QVariantList &row : pending)
-            position = bind_values(insert, position, row);
+            position = insert.bind(position, row);
         run(insert);
         write_screen_log(plan->insert_log_text(int(pending.size())));
         for (auto it = pending_rows.constBegin(); it != pending_rows.constEnd(); ++it)
@@ -290,8 +283,8 @@ bool TSyncTableWriter::write(const QStringList &response)
             const QString key = key_text(fields.value(0));
             QVariantList values = plan->row_values(fields);
             if (stored.contains(key)) {
-                QSqlQuery &update = plan->update_query();
-                update.bindValue(bind_values(update, 0, values), field_value(fields.value(0)));
+                TPreparedStatement &update = plan->update_query();
+                update.bind(update.bind(0, values), {field_value(fields.value(0))});
                 run(update);
                 ++updated;
                 transaction.statement_done();

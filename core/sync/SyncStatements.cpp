@@ -1,22 +1,7 @@
 #include "core/sync/SyncStatements.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
-
-#include <stdexcept>
-
-namespace {
-
-constexpr int chunk_ms = 50;
-
-[[noreturn]] void raise(const QSqlError &error)
-{
-    throw std::runtime_error(error.text().toStdString());
-}
-
-}
 
 QString SyncStatements::identifier(const QSqlDatabase &db, const QString &name)
 {
@@ -26,47 +11,4 @@ QString SyncStatements::identifier(const QSqlDatabase &db, const QString &name)
 bool SyncStatements::interrupted()
 {
     return QThread::currentThread()->isInterruptionRequested();
-}
-
-TChunkedTransaction::TChunkedTransaction(const QSqlDatabase &db) : db(db)
-{
-    begin();
-}
-
-TChunkedTransaction::~TChunkedTransaction()
-{
-    if (open) {
-        QSqlQuery query(db);
-        query.exec("ROLLBACK");
-    }
-}
-
-void TChunkedTransaction::begin()
-{
-    // IMMEDIATE takes SQLite's write lock at once, so the chunk never fails half-way on a lock.
-    QSqlQuery query(db);
-    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
-    if (!query.exec(sqlite ? "BEGIN IMMEDIATE" : "START TRANSACTION"))
-        raise(query.lastError());
-    open = true;
-    held.start();
-}
-
-void TChunkedTransaction::statement_done()
-{
-    if (held.elapsed() < chunk_ms)
-        return;
-    commit();
-    begin();
-}
-
-void TChunkedTransaction::commit()
-{
-    if (!open)
-        return;
-    // A failed commit leaves the transaction open: the destructor rolls it back.
-    QSqlQuery query(db);
-    if (!query.exec("COMMIT"))
-        raise(query.lastError());
-    open = false;
 }

@@ -42,16 +42,6 @@ constexpr int internet_failures_to_stop = 4;
 // Ids per DELETE statement, well under SQLite's limit of bound parameters.
 constexpr int delete_chunk = 500;
 
-QString error_text(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
-bool is_sqlite(const QSqlDatabase &db)
-{
-    return db.driverName() == QLatin1String("QSQLITE");
-}
-
 QString base_kind(const QSqlDatabase &db)
 {
     return is_sqlite(db) ? QStringLiteral("sqlite") : QStringLiteral("mysql");
@@ -108,7 +98,7 @@ QList<qlonglong> reply_ids(const QString &reply)
 
 void delete_ids(const QSqlDatabase &db, const QString &table, const QList<qlonglong> &ids)
 {
-    TChunkedTransaction transaction(db);
+    TTransaction transaction(db);
     for (qsizetype first = 0; first < ids.size(); first += delete_chunk) {
         const QList<qlonglong> chunk = ids.mid(first, delete_chunk);
         QVariantList values;
@@ -155,7 +145,7 @@ void TDM_SYNC::start()
 {
     if (closing)
         return;
-    const bool allowed = DM_BASE->is_sync_workplace() || base_type == QLatin1String("sqlite");
+    const bool allowed = DM_BASE->is_sync_workplace() || is_sqlite_kind(base_type);
     if (!allowed || off_sync != 0)
         return;
     set_registry_value("sync_iteration", QString::number(sync_iteration));
@@ -192,13 +182,13 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
     try {
         baseStructure(ThConnection);
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при выполнении структуры базы данных... " + error_text(error));
+        report_error("Ошибка при выполнении структуры базы данных... ", error);
     }
     write_screen_log("Изменение структуры базы данных...");
     try {
         baseScripts(ThConnection);
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при изменении структуры базы данных... " + error_text(error));
+        report_error("Ошибка при изменении структуры базы данных... ", error);
     }
 
     QString download_list;
@@ -210,13 +200,13 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
                                                      : need_sync0(ThConnection, download_list, delete_list);
         run_on_main_thread([next = next_iteration(iteration)] { sync_iteration = next; });
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при получении списка для синхронизации... " + error_text(error));
+        report_error("Ошибка при получении списка для синхронизации... ", error);
     }
 
     try {
         delete_check(delete_list, described, ThConnection);
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при получении удалении лишних данных... " + error_text(error));
+        report_error("Ошибка при получении удалении лишних данных... ", error);
     }
 
     if (download_list.isEmpty())
@@ -245,11 +235,11 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
                 if (insertToBase(reply, table, ThConnection))
                     DM_BASE->set_option("dt_recieved", date_time_to_str(QDateTime::currentDateTime()), ThConnection);
             } catch (const std::exception &error) {
-                write_screen_log("Ошибка при добавлении данных в справочник - " + table + " " + error_text(error));
+                report_error("Ошибка при добавлении данных в справочник - " + table + " ", error);
             }
             failures = 0;
         } catch (const std::exception &error) {
-            write_screen_log("Ошибка в цикле синхронзации... " + error_text(error));
+            report_error("Ошибка в цикле синхронзации... ", error);
         }
     }
 }
@@ -278,7 +268,7 @@ QStringList TDM_SYNC::need_sync(int set, const QSqlDatabase &ThConnection, QStri
             fields << table + '=' + SyncTableSets::table_sync_state(table_mark(table, ThConnection), hash_sum);
             described << table;
         } catch (const std::exception &error) {
-            write_screen_log(table + ": " + error_text(error));
+            report_error(table + ": ", error);
         }
     }
     try {
@@ -290,7 +280,7 @@ QStringList TDM_SYNC::need_sync(int set, const QSqlDatabase &ThConnection, QStri
             delete_list = lists.delete_list;
         }
     } catch (const std::exception &error) {
-        write_screen_log(error_text(error));
+        report_error(error);
     }
     return described;
 }
@@ -335,7 +325,7 @@ void TDM_SYNC::baseStructure(const QSqlDatabase &ThConnection)
         if (whole_number(contained) > whole_number(DM_BASE->get_option("base_script_version", "-1", ThConnection)))
             DM_BASE->set_option("base_script_version", contained, ThConnection);
     } catch (const std::exception &error) {
-        write_screen_log(error_text(error));
+        report_error(error);
     }
 }
 
@@ -349,7 +339,7 @@ void TDM_SYNC::baseScripts(const QSqlDatabase &ThConnection)
                                     "base_type=" + base_kind(ThConnection)};
         lines = script_lines(DM_HTTP->postQuery(changes_script, fields, post_time_out));
     } catch (const std::exception &error) {
-        write_screen_log(error_text(error));
+        report_error(error);
         return;
     }
     if (lines.isEmpty() || lines.first() == QLatin1String("empty"))
@@ -360,7 +350,7 @@ void TDM_SYNC::baseScripts(const QSqlDatabase &ThConnection)
             whole_number(line.version);
             ExecBaseScript(line.statement, line.version, "base_script_version", ThConnection);
         } catch (const std::exception &error) {
-            write_screen_log(error_text(error));
+            report_error(error);
         }
     }
 }
@@ -376,12 +366,15 @@ void TDM_SYNC::ExecBaseScript(const QString &text, const QString &ver, const QSt
         show_message("Ошибка при подключние в потоке на выполнения скриптов базы...", QString(), false, 0, 1);
         return;
     }
-    QSqlQuery query(ThConnection);
-    if (query.exec(text) || SyncSchemaScripts::done_before(text, query.lastError(), is_sqlite(ThConnection))) {
-        DM_BASE->set_option(keyName, ver, ThConnection);
-        return;
+    try {
+        run_statement(ThConnection, text);
+    } catch (const ESqlFailure &failure) {
+        if (!SyncSchemaScripts::done_before(text, failure.error(), is_sqlite(ThConnection))) {
+            report_error("Ошибка при выполнении скрипта базы данных версии " + ver + ": ", failure);
+            return;
+        }
     }
-    write_screen_log("Ошибка при выполнении скрипта базы данных версии " + ver + ": " + query.lastError().text());
+    DM_BASE->set_option(keyName, ver, ThConnection);
 }
 
 void TDM_SYNC::delete_check(const QString &list, const QStringList &described, const QSqlDatabase &ThConnection)
@@ -391,7 +384,7 @@ void TDM_SYNC::delete_check(const QString &list, const QStringList &described, c
             if (described.contains(table))
                 delete_do(table, ThConnection);
     } catch (const std::exception &error) {
-        write_screen_log(error_text(error));
+        report_error(error);
     }
 }
 
@@ -417,7 +410,7 @@ void TDM_SYNC::delete_do(const QString &table, const QSqlDatabase &ThConnection)
         delete_ids(ThConnection, table, deleted);
         write_screen_log("Удаление из " + table);
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при удалении записей из таблицы! " + table + " " + error_text(error));
+        report_error("Ошибка при удалении записей из таблицы! " + table + " ", error);
     }
 }
 

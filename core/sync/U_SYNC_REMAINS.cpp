@@ -26,11 +26,6 @@ constexpr int delete_chunk = 500;
 
 const QString insert_head = QStringLiteral("INSERT INTO temp_remains (item_id,quantity,warehouseid,parentid)VALUES ");
 
-QString what(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 QString number_text(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -111,7 +106,7 @@ private:
     QSqlDatabase connect;
     TPreparedStatement lookup;
     TPreparedStatement update;
-    TConnectionTransaction transaction;
+    TTransaction transaction;
     QList<TRemainsRow> pending;
     // A new item that comes twice in one report is inserted once, with its last quantity.
     QHash<QPair<qint64, qint64>, qsizetype> pendingIndex;
@@ -183,16 +178,14 @@ bool TRemainsLoad::load(const QStringList &lines)
             } catch (const EStatementFailed &) {
                 throw;
             } catch (const std::exception &error) {
-                write_screen_log("Ошибка выполнения разбора остатков. Строка № " + QString::number(number) + ". "
-                                 + what(error));
+                report_error("Ошибка выполнения разбора остатков. Строка № " + QString::number(number) + ". ", error);
                 complete = false;
             }
         }
         number = lines.size() - 1;
         flush();
     } catch (const EStatementFailed &error) {
-        write_screen_log("Ошибка выполнения запроса при записи остатков. Строка № " + QString::number(number) + ". "
-                         + what(error));
+        report_error("Ошибка выполнения запроса при записи остатков. Строка № " + QString::number(number) + ". ", error);
         complete = false;
     }
     // What was written before a failure stays.
@@ -216,7 +209,7 @@ QList<qint64> still_uploaded(const QSqlDatabase &connect, const QList<qint64> &i
     QVariantList values;
     const QString list = id_marks(ids, values);
     QSqlQuery query = run_query(connect, "SELECT id,idlink FROM d_order WHERE id IN (" + list + ")"
-                                             + (is_sqlite_connection(connect) ? QString() : " FOR UPDATE"),
+                                             + (is_sqlite(connect) ? QString() : " FOR UPDATE"),
                                 values);
     QList<qint64> uploaded;
     while (query.next())
@@ -228,7 +221,7 @@ QList<qint64> still_uploaded(const QSqlDatabase &connect, const QList<qint64> &i
 void delete_orders_chunk(const QSqlDatabase &connect, const QList<qint64> &ids)
 {
     try {
-        TConnectionTransaction transaction(connect);
+        TTransaction transaction(connect);
         QVariantList values;
         const QString list = id_marks(still_uploaded(connect, ids), values);
         if (!values.isEmpty()) {
@@ -238,7 +231,7 @@ void delete_orders_chunk(const QSqlDatabase &connect, const QList<qint64> &ids)
         }
         transaction.commit();
     } catch (const std::exception &error) {
-        write_screen_log("Счет ID " + QString::number(ids.last()) + " Не был удален " + what(error));
+        report_error("Счет ID " + QString::number(ids.last()) + " Не был удален ", error);
     }
 }
 
@@ -270,7 +263,7 @@ void update_remains(const QSqlDatabase &connect)
         DM_BASE->set_option("temp_remains_id", last.field(6), connect);
         DM_BASE->set_option("is_remains_actual", last.field(7), connect);
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при загрузке остатков... " + what(error));
+        report_error("Ошибка при загрузке остатков... ", error);
     }
 }
 
@@ -305,6 +298,6 @@ void delete_synced_orders(const QSqlDatabase &connect, bool old_only)
         for (qsizetype first = 0; first < ids.size(); first += delete_chunk)
             delete_orders_chunk(connect, ids.mid(first, delete_chunk));
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при удалении синхронизированного счета... " + what(error));
+        report_error("Ошибка при удалении синхронизированного счета... ", error);
     }
 }

@@ -73,7 +73,7 @@ void show_last_sync(const QSqlDatabase &connection)
             try {
                 add_strange_action(sa_new_base, 0, 0, 0);
             } catch (const std::exception &error) {
-                write_screen_log(QString::fromUtf8(error.what()));
+                report_error(error);
             }
         }
         if (!FM_MAIN)
@@ -90,7 +90,7 @@ void guarded(const std::function<void()> &step)
     try {
         step();
     } catch (const std::exception &error) {
-        write_screen_log(QString::fromUtf8(error.what()));
+        report_error(error);
     } catch (...) {
         write_screen_log("Неизвестная ошибка синхронизации");
     }
@@ -172,6 +172,6 @@ void TSyncThread::ThreadTerminate(QThread *Sender)
     try {
         load_configuration();
     } catch (const std::exception &error) {
-        write_screen_log(QString::fromUtf8(error.what()));
+        report_error(error);
     }
 }

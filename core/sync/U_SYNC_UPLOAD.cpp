@@ -41,11 +41,6 @@ std::optional<qint64> single_cloud_id(const QString &reply, bool order)
     return whole_cloud_id(firstPart);
 }
 
-QString what(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 class TDocumentUpload
 {
 public:
@@ -92,7 +87,7 @@ template <typename Kind> void TDocumentUpload::guarded(const QString &failure, K
     try {
         kind();
     } catch (const std::exception &error) {
-        write_screen_log(failure + what(error));
+        report_error(failure, error);
     }
 }
 
@@ -121,7 +116,7 @@ void TDocumentUpload::send_singles(const QList<TUploadDocument> &rows, const QSt
                 write_screen_log("Документ № " + QString::number(row.id)
                                  + " изменен во время отправки и будет отправлен снова");
         } catch (const std::exception &error) {
-            write_screen_log(failure + what(error));
+            report_error(failure, error);
         }
     }
 }
@@ -152,7 +147,7 @@ void TDocumentUpload::send_orders(bool closed)
             else if (closed)
                 stored = true;
         } catch (const std::exception &error) {
-            write_screen_log(failure + what(error));
+            report_error(failure, error);
         }
     }
 }
@@ -170,17 +165,17 @@ void TDocumentUpload::send_batch(const TUploadBatch &rows, const QString &kind, 
     failures = 0;
     const QStringList parts = reply.split(';');
     try {
-        TConnectionTransaction transaction(db);
+        TTransaction transaction(db);
         try {
             TPreparedStatement update(db, statement);
             for (qsizetype i = 0; i < rows.ids.size() && i < parts.size(); ++i)
                 update.run({whole_cloud_id(parts.at(i).trimmed()), rows.ids.at(i)});
         } catch (const std::exception &error) {
-            write_screen_log("Ошибка при выполнении запроса на установку idLink d_order " + what(error));
+            report_error("Ошибка при выполнении запроса на установку idLink d_order ", error);
         }
         transaction.commit();
     } catch (const std::exception &error) {
-        write_screen_log("Ошибка при выполнении запроса на установку idLink d_order " + what(error));
+        report_error("Ошибка при выполнении запроса на установку idLink d_order ", error);
     }
 }
 

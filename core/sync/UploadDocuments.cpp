@@ -86,7 +86,7 @@ bool is_cloud_id(const QString &text)
 }
 
 TUploadDocuments::TUploadDocuments(const QSqlDatabase &connect, const QSqlDatabase &connect_logs)
-    : connect(connect), connect_logs(connect_logs), sqlite(is_sqlite_connection(connect))
+    : connect(connect), connect_logs(connect_logs), sqlite(is_sqlite(connect))
 {
 }
 
@@ -114,7 +114,7 @@ QList<TUploadDocument> TUploadDocuments::shifts()
             if (noteQuery.next())
                 note = noteQuery.value(0).toString();
         } catch (const std::exception &error) {
-            write_screen_log("Ошибка при отправке примечания к смене! " + QString::fromUtf8(error.what()));
+            report_error("Ошибка при отправке примечания к смене! ", error);
         }
         const QString closedText = shift.read_mark == 0 ? (sqlite ? QString() : mysql_open_shift_close)
                                                         : column_text(query.value(3));

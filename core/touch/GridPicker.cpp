@@ -89,11 +89,5 @@ int pick_row(TGridPickerForm &form, const QString &routine, int shownColumn)
 
 QSqlQuery picker_query(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query(DM_BASE->dbConnect());
-    bool ok = query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!ok || !query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-    return query;
+    return run_query(DM_BASE->dbConnect(), statement, values);
 }

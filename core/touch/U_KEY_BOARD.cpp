@@ -5,6 +5,7 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/mainwin/U_MAIN.h"
+#include "core/base/kumbrexLogs.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -72,11 +73,6 @@ struct ScaleReading
     }
 };
 
-QString errorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
-
 // Answers false when the driver could not be created: the reading then ends.
 bool readSlim(ScaleReading &reading)
 {
@@ -84,7 +80,7 @@ bool readSlim(ScaleReading &reading)
     try {
         scale = DeviceDrivers::createScale45();
     } catch (const std::exception &error) {
-        reading.fail("Не удалось загрузить драйвер весов Штрих-СЛИМ, Scale45!" + errorText(error));
+        reading.fail("Не удалось загрузить драйвер весов Штрих-СЛИМ, Scale45!" + error_text(error));
         return false;
     }
     try {
@@ -93,7 +89,7 @@ bool readSlim(ScaleReading &reading)
         reading.take(QString::number(scale->Weight(), 'g', 10));
         scale->setDeviceEnabled(false);
     } catch (const std::exception &error) {
-        reading.fail("Весы Штрих-СЛИМ подключены " + errorText(error));
+        reading.fail("Весы Штрих-СЛИМ подключены " + error_text(error));
     }
     return true;
 }
@@ -114,14 +110,14 @@ void readMassaK(IScale *scale, ScaleReading &reading)
                 reading.take(QString::number(scale->Weight() / 1000.0, 'f', 3));
         }
     } catch (const std::exception &error) {
-        reading.fail("Ошибка при попытке получить вес с весов МАССА-К... " + errorText(error));
+        reading.fail("Ошибка при попытке получить вес с весов МАССА-К... " + error_text(error));
     }
     if (!scale)
         return;
     try {
         scale->CloseConnection();
     } catch (const std::exception &error) {
-        show_message("Ошибка при попытке инициализации весов МАССА-К... " + errorText(error));
+        show_message("Ошибка при попытке инициализации весов МАССА-К... " + error_text(error));
     }
 }
 

@@ -126,15 +126,14 @@ private slots:
         QVERIFY(DM_BASE->rollback_transaction());
 
         {
-            TTransactionGuard guard;
-            QVERIFY(guard.started());
+            TTransaction guard(DM_BASE->dbConnect());
             QVERIFY(insertShift(2));
         }
         QCOMPARE(rowCount(database, "d_changes"), 1);
         {
-            TTransactionGuard guard;
+            TTransaction guard(DM_BASE->dbConnect());
             QVERIFY(insertShift(2));
-            QVERIFY(guard.commit());
+            guard.commit();
         }
         QCOMPARE(rowCount(database, "d_changes"), 2);
         QVERIFY(seam.shown.isEmpty());
