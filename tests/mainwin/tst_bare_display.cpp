@@ -155,12 +155,24 @@ private slots:
         }
     }
 
-    // A damaged database file: the question paints over the splash, and a click on "Да" sets the file aside. The
-    // start goes on to the sign-in window, which paints too and takes the keyboard: Escape leaves it and the run.
+    void damagedDatabaseQuestionPaintsAndAnswers_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("next");   // the window the start goes on to
+        QTest::newRow("Да: a new database, then the sign-in") << true << "Авторизация";
+        QTest::newRow("Нет: the connection wizard") << false << "Kumbrex - Подключение к БД";
+    }
+
+    // A damaged database file: the question paints over the splash and takes a click; "Да" sets the file aside.
+    // The window the start goes on to paints too and takes the keyboard: Escape leaves it, and the run ends.
     void damagedDatabaseQuestionPaintsAndAnswers()
     {
-        const QString folder = resolve_program_dir();
-        QFile damaged(folder + "/kumbrex_DB");
+        QFETCH(bool, yes);
+        QFETCH(QString, next);
+        QDir folder(resolve_program_dir());
+        for (const QString &name : folder.entryList({"kumbrex_DB*"}, QDir::Files))
+            QVERIFY(folder.remove(name));
+        QFile damaged(folder.filePath("kumbrex_DB"));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(8192, '\x5a'));
         damaged.close();
@@ -172,14 +184,14 @@ private slots:
         QCOMPARE(box.rect.size(), QSize(526, 259));
         QTRY_VERIFY_WITH_TIMEOUT(painted(screen(), box.rect), 10000);
 
-        // "Да" is the left one of the two buttons (157 x 60) centred at the box's bottom.
-        const QPoint yes = box.rect.topLeft() + QPoint(box.rect.width() / 2 - 80, box.rect.height() - 35);
-        xdotool({"mousemove", QString::number(yes.x()), QString::number(yes.y()), "click", "1"});
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({"kumbrex_DB.bak*"}, QDir::Files).isEmpty(), 10000);
+        // "Да" and "Нет" are the two buttons (157 x 60) centred side by side at the box's bottom.
+        const QPoint button = box.rect.topLeft() + QPoint(box.rect.width() / 2 + (yes ? -80 : 80), box.rect.height() - 35);
+        xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
 
-        const window_area sign_in = wait_for_window("Авторизация");
-        QVERIFY2(!sign_in.id.isEmpty(), "the sign-in window never showed");
-        QTRY_VERIFY_WITH_TIMEOUT(painted(screen(), sign_in.rect), 10000);
+        const window_area window = wait_for_window(next);
+        QVERIFY2(!window.id.isEmpty(), qPrintable(next + " never showed"));
+        QCOMPARE(folder.entryList({"kumbrex_DB.bak*"}, QDir::Files).size(), yes ? 1 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(painted(screen(), window.rect), 10000);
         // The keyboard reaches it wherever the pointer is: the window took the input focus itself.
         xdotool({"mousemove", "0", "0"});
         xdotool({"key", "Escape"});

@@ -366,6 +366,33 @@ private slots:
         off_sync = 0;
     }
 
+    // A question of the start-up never has the splash over it: the splash steps aside while it is open and comes
+    // back after it, unless the start-up hid the splash meanwhile.
+    void splashStepsAsideForQuestions()
+    {
+        FM_LOGO->show();
+        bool splash_shown_during = true;
+        {
+            TModalCloser closer([&splash_shown_during](QWidget *modal) {
+                splash_shown_during = FM_LOGO->isVisible();
+                static_cast<QDialog *>(modal)->reject();
+            });
+            QDialog question;
+            question.exec();
+        }
+        QVERIFY(!splash_shown_during);
+        QVERIFY(FM_LOGO->isVisible());
+        {
+            TModalCloser closer([](QWidget *modal) {
+                FM_LOGO->hide();
+                static_cast<QDialog *>(modal)->reject();
+            });
+            QDialog question;
+            question.exec();
+        }
+        QVERIFY(!FM_LOGO->isVisible());
+    }
+
     void migratesDatabaseFiles_data()
     {
         QTest::addColumn<QString>("stored");       // "sqlite_base_name"
