@@ -2,8 +2,10 @@
 //   kumbrex_settings [--hex] get NAME [DEFAULT]    prints the value
 //   kumbrex_settings [--hex] set NAME              writes the value read from standard input
 //   kumbrex_settings [--hex] init NAME             the same, only when the value is missing
+//   kumbrex_settings running PROGRAM               exits 0 while a copy of PROGRAM runs (holds its lock), else 1
 // --hex passes values as hex of their UTF-16 units, so that every unit survives.
 #include "core/cloud/U_DM_HTTP.h"
+#include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 
 #include <QCoreApplication>
@@ -41,10 +43,16 @@ int main(int argc, char **argv)
     if (hex)
         args.removeFirst();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: kumbrex_settings [--hex] get|set|init NAME [DEFAULT]\n");
+        std::fprintf(stderr, "usage: kumbrex_settings [--hex] get|set|init NAME [DEFAULT] | running PROGRAM\n");
         return 2;
     }
     const QString command = args[0], name = args[1];
+    if (command == "running") {
+        // The lock is taken and given back at once: free means no copy runs (a dead copy's lock counts as free).
+        InstanceLock lock;
+        const InstanceLock::Result result = lock.take(name);
+        return result == InstanceLock::Result::AlreadyRunning ? 0 : result == InstanceLock::Result::Taken ? 1 : 2;
+    }
     try {
         if (command == "get") {
             const QString fallback = args.size() > 2 ? (hex ? fromHex(args[2]) : args[2]) : QString();

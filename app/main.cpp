@@ -6,31 +6,18 @@
 #include "core/mainwin/U_FM_LOGO.h"
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/base/KumbrexApplication.h"
+#include "core/base/SingleInstance.h"
 #include "core/mainwin/U_MAIN.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_DM_REPORTS.h"
 #include "payment/U_DM_WEB_KASSA.h"
-#include "platform/InstanceLock.h"
 #include "venue/U_DM_URV.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
-
-#include <cstdio>
 
 namespace {
-
-// The start-up refusals come before any window: said on standard error, then in a box without an owner.
-int refuse_start(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
-    QMessageBox box(QMessageBox::Critical, "Ошибка", text);
-    box.exec();
-    return 1;
-}
 
 template <typename T> void destroy(T *&module)
 {
@@ -49,14 +36,8 @@ int main(int argc, char *argv[])
     run_unit_startup_work();
 
     InstanceLock instance;
-    switch (instance.take(QFileInfo(QCoreApplication::applicationFilePath()).fileName())) {
-    case InstanceLock::Result::CannotCreate:
-        return refuse_start("Невозможно создать мьютекс");
-    case InstanceLock::Result::AlreadyRunning:
-        return refuse_start("Программа уже запущена");
-    case InstanceLock::Result::Taken:
-        break;
-    }
+    if (!take_single_instance(instance, QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+        return 1;
 
     FM_MAIN = new TFM_MAIN();
     FM_MAIN->FormCreate();

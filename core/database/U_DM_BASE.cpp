@@ -522,12 +522,17 @@ QString TDM_BASE::get_option(const QString &key_name, const QString &defaultValu
 void TDM_BASE::set_option(const QString &key_name, const QString &value, const QSqlDatabase &connect)
 {
     try {
-        const QString stored = protectedOptions.contains(key_name) ? protect_stored_secret(value) : value;
-        run_query(connect, upsert_statement(connect, "c_base", {"key_name", "key_value"}, "key_name", {"key_value"}),
-                  {key_name, stored});
+        store_option(key_name, value, connect);
     } catch (const std::exception &e) {
         report_error(e);
     }
+}
+
+void TDM_BASE::store_option(const QString &key_name, const QString &value, const QSqlDatabase &connect)
+{
+    const QString stored = protectedOptions.contains(key_name) ? protect_stored_secret(value) : value;
+    run_query(connect, upsert_statement(connect, "c_base", {"key_name", "key_value"}, "key_name", {"key_value"}),
+              {key_name, stored});
 }
 
 void TDM_BASE::set_who_sync(int workplace)

@@ -81,6 +81,8 @@ public:
     // Options.
     QString get_option(const QString &key_name, const QString &defaultValue, const QSqlDatabase &connect);
     void set_option(const QString &key_name, const QString &value, const QSqlDatabase &connect);
+    // set_option for a caller that reports the failure itself: raises it.
+    void store_option(const QString &key_name, const QString &value, const QSqlDatabase &connect);
     void set_who_sync(int workplace);
     bool is_sync_workplace();
 

@@ -2,6 +2,7 @@
 
 #include "core/mainwin/U_MAIN.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,7 +54,48 @@ TFM_LOGO::TFM_LOGO(QWidget *parentWidget) : QDialog(parentWidget, Qt::Dialog | Q
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    qApp->installEventFilter(this);
     show();
+}
+
+void TFM_LOGO::setVisible(bool visible)
+{
+    // The start-up showing or hiding the splash outweighs a step aside.
+    if (!stepping)
+        stepped_aside = false;
+    QDialog::setVisible(visible);
+}
+
+void TFM_LOGO::step_aside(bool aside)
+{
+    stepping = true;
+    if (aside) {
+        hide();
+    } else {
+        show();
+        raise();
+    }
+    stepping = false;
+    stepped_aside = aside;
+}
+
+bool TFM_LOGO::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+        return false;
+    auto *window = qobject_cast<QWidget *>(watched);
+    if (!window || window == this || !window->isWindow() || !window->isModal())
+        return false;
+    questions.removeAll(nullptr);
+    questions.removeAll(window);
+    if (event->type() == QEvent::Show) {
+        questions.append(window);
+        if (isVisible())
+            step_aside(true);
+    } else if (questions.isEmpty() && stepped_aside) {
+        step_aside(false);
+    }
+    return false;
 }
 
 void TFM_LOGO::set_stage(const QString &text)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,7 +59,10 @@ TFM_LOGIN::TFM_LOGIN(QWidget *parentWidget) : QDialog(parentWidget)
     Button1 = big_button("Button1", "Вход", this);
     button2 = big_button("button2", "Выход", this);
     Button3 = big_button("Button3", "Поддержка", this);
-    Button1->setDefault(true);
+    // Enter signs in only while "Вход" has the focus; in a field it does nothing, so no button is a default one.
+    for (QPushButton *button : {Button1, button2, Button3})
+        button->setAutoDefault(false);
+    Button1->installEventFilter(this);
     buttons->addWidget(Button3);
     buttons->addStretch();
     buttons->addWidget(button2);
@@ -68,6 +72,18 @@ TFM_LOGIN::TFM_LOGIN(QWidget *parentWidget) : QDialog(parentWidget)
     connect(Button1, &QPushButton::clicked, this, &TFM_LOGIN::Button1Click);
     connect(button2, &QPushButton::clicked, this, &TFM_LOGIN::button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFM_LOGIN::Button3Click);
+}
+
+bool TFM_LOGIN::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Button1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QLineEdit *TFM_LOGIN::addField(QGridLayout *grid, const char *name, const QString &label, const QString &placeholder)

@@ -30,6 +30,9 @@ public slots:
     void button2Click();
     void Button3Click();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLineEdit *addField(QGridLayout *grid, const char *name, const QString &label, const QString &placeholder);
 };

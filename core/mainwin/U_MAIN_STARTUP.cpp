@@ -53,6 +53,20 @@ bool registry_on(const char *name)
     return get_registry_value(name, QString()) == QLatin1String("1");
 }
 
+// The installation's default secrets fill the protected settings that are still empty; a line leaves the file once
+// its value is stored protected (or it held none), so no password stays behind in the clear.
+void move_installation_secrets(const QString &folder)
+{
+    for (const char *secret : {"settings_pwd", "base_user_pass"}) {
+        const QString installed = InstallationFile::value(folder, secret);
+        if (!installed.isEmpty() && get_registry_value(secret, QString()).isEmpty())
+            set_registry_value(secret, installed);
+        if (installed.isEmpty() || !get_registry_value(secret, QString()).isEmpty())
+            if (!InstallationFile::remove(folder, secret))
+                write_screen_log("Не удалось изменить файл " + InstallationFile::path(folder));
+    }
+}
+
 }
 
 QDateTime get_build_date()
@@ -106,13 +120,7 @@ void TFM_MAIN::FormCreate()
         build_date_text = date_time_to_str(get_build_date());
         version_label = "Версия от " + build_date_text;
         set_registry_value("local_version", "1,1014");
-        // The installation's default secrets fill the protected settings that are still empty.
-        for (const char *secret : {"settings_pwd", "base_user_pass"})
-            if (get_registry_value(secret, QString()).isEmpty()) {
-                const QString installed = InstallationFile::value(resolve_program_dir(), secret);
-                if (!installed.isEmpty())
-                    set_registry_value(secret, installed);
-            }
+        move_installation_secrets(resolve_program_dir());
     } catch (const std::exception &error) {
         report_error("Ошибка при записи настроек первого запуска: ", error);
     }

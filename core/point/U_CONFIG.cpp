@@ -465,13 +465,14 @@ int readDividePayment()
 
 QString load_configuration()
 {
+    // Until the load is through the point counts as unconfigured, so a load that raises part-way leaves no half
+    // loaded point behind that codes would be accepted on.
+    config_missing = true;
     set_format_settings();
     sync_workplace = DM_BASE->is_sync_workplace();
     const std::optional<PointRow> row = readPointRow();
-    if (!row) {
-        config_missing = true;
+    if (!row)
         return configurationMissing;
-    }
     applyPointRow(*row);
 
     readText("cash_control_ip", cash_control_ip);

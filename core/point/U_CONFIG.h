@@ -14,7 +14,7 @@
 
 // Loads the configuration on the main thread. Empty when loaded; "Данные отсутствуют." when the point's row cannot
 // be read, and then only config_missing changes. Raises for an unreadable "menuType" and for an ATOL driver that
-// cannot be created for printing.
+// cannot be created for printing; config_missing is then set, as for a missing row.
 QString load_configuration();
 
 extern bool config_missing;

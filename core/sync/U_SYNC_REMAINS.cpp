@@ -235,6 +235,18 @@ void delete_orders_chunk(const QSqlDatabase &connect, const QList<qint64> &ids)
     }
 }
 
+// One step of the position written after a load; its failure is told with what it was about.
+void store_remains_options(const QSqlDatabase &connect, std::initializer_list<std::pair<const char *, QString>> options,
+                           const QString &failure)
+{
+    try {
+        for (const auto &[name, value] : options)
+            DM_BASE->store_option(name, value, connect);
+    } catch (const std::exception &error) {
+        write_screen_log(failure + "\n" + what(error));
+    }
+}
+
 }
 
 void update_remains(const QSqlDatabase &connect)
@@ -259,9 +271,10 @@ void update_remains(const QSqlDatabase &connect)
         if (lines.isEmpty() || !TRemainsLoad(connect).load(lines))
             return;
         const TRemainsLine last(lines.last());
-        DM_BASE->set_option("temp_remains_dt", last.field(5), connect);
-        DM_BASE->set_option("temp_remains_id", last.field(6), connect);
-        DM_BASE->set_option("is_remains_actual", last.field(7), connect);
+        store_remains_options(connect, {{"temp_remains_dt", last.field(5)}, {"temp_remains_id", last.field(6)}},
+                              "Ошибка при обновлении даты последней загрузки остатков... ");
+        store_remains_options(connect, {{"is_remains_actual", last.field(7)}},
+                              "Ошибка при установке флага актуальности остатков... ");
     } catch (const std::exception &error) {
         report_error("Ошибка при загрузке остатков... ", error);
     }

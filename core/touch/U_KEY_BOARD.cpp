@@ -126,7 +126,7 @@ void readMassaK(IScale *scale, ScaleReading &reading)
 TFM_KEY_BOARD::TFM_KEY_BOARD(QWidget *parentWidget) : QDialog(parentWidget)
 {
     setObjectName("FM_KEY_BOARD");
-    setWindowTitle("Ввод");
+    setWindowTitle("Клавиатура");
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -160,11 +160,12 @@ TFM_KEY_BOARD::TFM_KEY_BOARD(QWidget *parentWidget) : QDialog(parentWidget)
                     addKey("btn_plus", "+", key_plus)};
     for (int row = 0; row < passwordKeys.size(); ++row)
         grid->addWidget(passwordKeys[row], row, 3);
-    fractionKeys = {addKey("btn_dot", ".", key_dot), addKey("btn_weigh", "Вес", key_weigh)};
-    grid->addWidget(fractionKeys[0], 3, 0);
+    btn_dot = addKey("btn_dot", ".", key_dot);
+    btn_weigh = addKey("btn_weigh", "Вес", key_weigh);
+    grid->addWidget(btn_dot, 3, 0);
     grid->addWidget(addKey(digitNames[0], "0", 0), 3, 1);
     grid->addWidget(addKey("btn_clear", "C", key_clear), 3, 2);
-    grid->addWidget(fractionKeys[1], 3, 3);
+    grid->addWidget(btn_weigh, 3, 3);
     grid->addWidget(addKey("btn_ok", "OK", key_ok), 4, 0, 1, 4);
     layout->addLayout(grid);
 }
@@ -193,9 +194,10 @@ key_board_answer TFM_KEY_BOARD::ask(const QString &defaultText, bool pwd, const 
     edt_input->setEchoMode(pwd ? QLineEdit::Password : QLineEdit::Normal);
     for (QPushButton *key : std::as_const(passwordKeys))
         key->setEnabled(pwd);
-    // A whole-number question never answers a fraction, so its separator and weigh keys are off.
-    for (QPushButton *key : std::as_const(fractionKeys))
-        key->setEnabled(fraction);
+    // A whole-number question never answers a fraction, so its separator and weigh keys are off; a password may
+    // hold a "." like any other of its characters.
+    btn_dot->setEnabled(fraction || pwd);
+    btn_weigh->setEnabled(fraction);
     applyColours();
     lbl_caption->setText(caption);
     if (exec() != QDialog::Accepted)

@@ -51,7 +51,8 @@ private:
     QLineEdit *edt_input;
     QList<QPushButton *> keys;
     QList<QPushButton *> passwordKeys;   // "/", "-", "+"
-    QList<QPushButton *> fractionKeys;   // ".", weigh
+    QPushButton *btn_dot = nullptr;
+    QPushButton *btn_weigh = nullptr;
     bool allow_fraction = false;
 };
 

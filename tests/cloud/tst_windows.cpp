@@ -142,7 +142,7 @@ private slots:
         QVERIFY(form.Button1->isEnabled());
     }
 
-    void enterSignsInWithWhatWasTyped()
+    void enterOnTheButtonSignsInWithWhatWasTyped()
     {
         // A stored session of someone else is not used by the window.
         set_registry_value("cookie_count", "1");
@@ -152,7 +152,12 @@ private slots:
         form.show();
         fill(form, " kassa1 ", "demo", TestBackoffice::demoPassword());
         form.chkRememberAccount->setChecked(true);
+        // Enter in a field does not sign in; Enter on "Вход" does.
         QTest::keyClick(form.edtPathwordTrade, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QVERIFY(backoffice.requests().isEmpty());
+        form.Button1->setFocus();
+        QTest::keyClick(form.Button1, Qt::Key_Return);
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QVERIFY(seam.shown.isEmpty());
         QCOMPARE(form.edtLogin->text(), TestBackoffice::demoLogin());

@@ -404,7 +404,8 @@ private slots:
             DeviceDrivers::setSetting(DeviceDrivers::fprnM45, "device", "none");
         }
         allowdividepaytype = 1;
-        config_missing = true;
+        // Loaded before: a load that raises part-way leaves the point unconfigured, not half loaded.
+        config_missing = false;
         QVERIFY_THROWS_EXCEPTION(std::exception, load_configuration());
         QVERIFY(config_missing);
         QCOMPARE(allowdividepaytype, 1);

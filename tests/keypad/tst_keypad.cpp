@@ -151,6 +151,8 @@ private slots:
         QTest::newRow("closed without OK") << "12" << "5" << false << false << "" << "5" << true;
         QTest::newRow("password keys") << "#btn_1 #btn_minus #btn_plus #btn_slash #btn_ok" << "" << true << false
                                        << "" << "1-+/" << false;
+        QTest::newRow("password with a dot on the keys") << "#btn_1 #btn_dot #btn_dot #btn_2 #btn_weigh #btn_ok" << ""
+                                                         << true << false << "" << "1..2" << false;
         QTest::newRow("password takes any character") << "aB*,., <Return>" << "" << true << false << ""
                                                       << "aB*,.," << false;
         QTest::newRow("password empty OK") << "#btn_ok" << "5" << true << false << "" << "" << false;
@@ -181,6 +183,7 @@ private slots:
             return key_board_input("", true, "Пароль точки", false);
         });
         QCOMPARE(shownCaption, QString("Пароль точки"));
+        QCOMPARE(FM_KEY_BOARD->windowTitle(), QString("Клавиатура"));
         QCOMPARE(password.shown, QString("***"));
         QVERIFY(password.answer.cancelled);
 

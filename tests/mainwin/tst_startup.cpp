@@ -33,6 +33,19 @@ void write_file(const QString &path, const QByteArray &content = "x")
     file.write(content);
 }
 
+// The settings code, answered with this password on the keypad, opens the settings.
+bool settings_password_accepted(const QString &password)
+{
+    TPromptSeam seam;
+    seam.queue(TPromptAnswer::typed(password));
+    bool opened = false;
+    show_settings_form_slot = [&opened] { opened = true; };
+    TFM_MAIN window;
+    window.checkPassword("5862047");
+    show_settings_form_slot = nullptr;
+    return opened;
+}
+
 // Points the stored connection settings at the test database.
 void store_connection(const TestDatabase &db)
 {
@@ -135,10 +148,12 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("configured");
         QTest::addColumn<QString>("lastRun");   // "NotCorectTerminated" left by the last run
+        QTest::addColumn<bool>("loadRaises");   // the configuration load raises part-way
         for (const QString &kind : TestDatabase::kinds()) {
-            TestDatabase::newRow(kind, "first start, no configuration yet") << false << QString();
-            TestDatabase::newRow(kind, "configured, after a crash") << true << "1";
-            TestDatabase::newRow(kind, "configured, after a normal exit") << true << "0";
+            TestDatabase::newRow(kind, "first start, no configuration yet") << false << QString() << false;
+            TestDatabase::newRow(kind, "configured, after a crash") << true << "1" << false;
+            TestDatabase::newRow(kind, "configured, after a normal exit") << true << "0" << false;
+            TestDatabase::newRow(kind, "configuration load raises") << true << "0" << true;
         }
     }
 
@@ -147,8 +162,11 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, configured);
         QFETCH(QString, lastRun);
+        QFETCH(bool, loadRaises);
         TEST_DATABASE(db, kind)
         QVERIFY(db.createDatabase());
+        if (loadRaises)
+            set_registry_value("menuType", "abc");
         if (!lastRun.isEmpty())
             set_registry_value("NotCorectTerminated", lastRun);
         set_registry_value("chat", "1");
@@ -171,7 +189,11 @@ private slots:
         QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("Касса 1"));
         QCOMPARE(db.scalar("SELECT isonline FROM t_workplace WHERE workplaceid=1001").toInt(), 1);
 
-        // Without the configuration the first synchronisation runs a second later; with it, the watchdog.
+        // Without the configuration the first synchronisation runs a second later; with it, the watchdog. A load
+        // that raised counts as no configuration at all.
+        if (loadRaises)
+            QVERIFY(screen_log_text().contains("Ошибка при загрузке конфигурации: \"abc\" не является целым числом"));
+        configured = configured && !loadRaises;
         QCOMPARE(config_missing, !configured);
         QVERIFY(FM_MAIN->Timer->isActive());
         QCOMPARE(FM_MAIN->Timer->interval(), configured ? 600000 : 1000);
@@ -263,11 +285,7 @@ private slots:
     void creationSettings()
     {
         const QString installation = InstallationFile::path(program_dir);
-        {
-            QSettings file(installation, QSettings::IniFormat);
-            file.setValue("defaults/settings_pwd", "40213");
-            file.setValue("defaults/base_user_pass", "mysql-secret");
-        }
+        write_file(installation, "[defaults]\nsettings_pwd=40213\nbase_user_pass=mysql-secret\n");
         set_registry_value("off_sync", "1");
         delete_registry_value("proxy_url");
         {
@@ -284,6 +302,10 @@ private slots:
             QVERIFY(bool(sync_timer_handler));
         }
         QVERIFY(!sync_timer_handler);
+        // Both were moved: the file has gone, and the settings password is the one the file held.
+        QVERIFY(!QFile::exists(installation));
+        QVERIFY(settings_password_accepted("40213"));
+        QVERIFY(!settings_password_accepted("40214"));
         // A password already set stays; the file only fills an empty one. Neither is kept in the clear.
         QFile settings(RegistryStore::filePath(RegistryStore::Key::Main));
         QVERIFY(settings.open(QIODevice::ReadOnly));
@@ -291,13 +313,84 @@ private slots:
         QVERIFY(!stored.contains("40213") && !stored.contains("mysql-secret"));
         settings.close();
         set_registry_value("settings_pwd", "11111");
+        write_file(installation, "[defaults]\nsettings_pwd=40213\n");
         {
             TFM_MAIN window;
             window.FormCreate();
         }
         QCOMPARE(get_registry_value("settings_pwd", ""), QString("11111"));
+        QVERIFY(!QFile::exists(installation));
+        off_sync = 0;
+    }
+
+    // A line leaves the file once its value is stored protected; what is left keeps the owner-only mode.
+    void installationFileLosesWhatWasMoved_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("left"); // empty: the file has gone
+        QTest::newRow("both moved") << QByteArray("[defaults]\nsettings_pwd=40213\nbase_user_pass=\n") << QByteArray();
+        QTest::newRow("another value stays")
+            << QByteArray("[defaults]\nsettings_pwd=40213\nlicence=A-17\n") << QByteArray("[defaults]\nlicence=A-17\n");
+        QTest::newRow("nothing but the section") << QByteArray("[defaults]\n") << QByteArray();
+    }
+
+    void installationFileLosesWhatWasMoved()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, left);
+        const QString installation = InstallationFile::path(program_dir);
+        delete_registry_value("settings_pwd");
+        delete_registry_value("base_user_pass");
+        write_file(installation, content);
+        QFile::setPermissions(installation, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            TFM_MAIN window;
+            window.FormCreate();
+        }
+        QFile file(installation);
+        QCOMPARE(file.exists(), !left.isEmpty());
+        if (!left.isEmpty()) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), left);
+            QCOMPARE(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        // A later start finds nothing to read: a changed setting is never overwritten from the file.
+        set_registry_value("settings_pwd", "77777");
+        {
+            TFM_MAIN window;
+            window.FormCreate();
+        }
+        QVERIFY(settings_password_accepted("77777"));
         QFile::remove(installation);
         off_sync = 0;
+    }
+
+    // A question of the start-up never has the splash over it: the splash steps aside while it is open and comes
+    // back after it, unless the start-up hid the splash meanwhile.
+    void splashStepsAsideForQuestions()
+    {
+        FM_LOGO->show();
+        bool splash_shown_during = true;
+        {
+            TModalCloser closer([&splash_shown_during](QWidget *modal) {
+                splash_shown_during = FM_LOGO->isVisible();
+                static_cast<QDialog *>(modal)->reject();
+            });
+            QDialog question;
+            question.exec();
+        }
+        QVERIFY(!splash_shown_during);
+        QVERIFY(FM_LOGO->isVisible());
+        {
+            TModalCloser closer([](QWidget *modal) {
+                FM_LOGO->hide();
+                static_cast<QDialog *>(modal)->reject();
+            });
+            QDialog question;
+            question.exec();
+        }
+        QVERIFY(!FM_LOGO->isVisible());
     }
 
     void migratesDatabaseFiles_data()

@@ -2,6 +2,7 @@
 
 #include "core/mainwin/U_MAIN.h"
 #include "core/base/kumbrexLogs.h"
+#include "platform/SqliteConnection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,31 +10,20 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace {
 
-void sqlite_now(sqlite3_context *context, int, sqlite3_value **)
-{
-    const QByteArray now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
-    sqlite3_result_text(context, now.constData(), int(now.size()), SQLITE_TRANSIENT);
-}
-
-// The journal database as the database module opens it: z_logs on the "dbLogs" connection, with NOW().
+// The journal database as the database module opens it: z_logs on the "dbLogs" connection, with its NOW().
 void open_journal(const QString &file)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbLogs");
     db.setDatabaseName(file);
     QVERIFY(db.open());
-    const QVariant handle = db.driver()->handle();
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
-    QCOMPARE(sqlite3_create_function(sqlite, "NOW", 0, SQLITE_UTF8, nullptr, sqlite_now, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(SqliteConnection::registerMysqlFunctions(SqliteConnection::handle(db)));
     QSqlQuery query(db);
     QVERIFY(query.exec("CREATE TABLE z_logs (    id           integer PRIMARY KEY NOT NULL,    idlink       "
                        "varchar(50) DEFAULT NULL,    dt           datetime DEFAULT NULL,    ip           bigint DEFAULT "
@@ -173,8 +163,9 @@ private slots:
         QCOMPARE(query.value(0).toString(), stored);
         QCOMPARE(query.value(1).toInt(), 17);
         QCOMPARE(query.value(2).toInt(), type);
-        QVERIFY(qAbs(QDateTime::fromString(query.value(3).toString(), "yyyy-MM-dd HH:mm:ss")
-                         .secsTo(QDateTime::currentDateTime())) < 60);
+        const QDateTime written = QDateTime::fromString(query.value(3).toString(), "yyyy-MM-dd HH:mm:ss.zzz");
+        QVERIFY2(written.isValid(), qPrintable(query.value(3).toString()));
+        QVERIFY(qAbs(written.secsTo(QDateTime::currentDateTime())) < 60);
         QVERIFY(!query.next());
         QVERIFY(TScreenLog::instance().lines().isEmpty());
         query.finish();

@@ -1,8 +1,13 @@
+#include "../pickers/ModalDriver.h"
 #include "TestEnvironment.h"
+
+#include "core/base/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -47,16 +52,22 @@ bool waitForLock(const QString &lockName, qint64 pid)
     return false;
 }
 
-// A refused copy says so on standard error and keeps its box open until someone closes it.
+// A refused copy says so on standard error (its box is looked at in refusalBox).
 void verifyRefused(const QString &program)
 {
     auto second = start(program);
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += second->readAllStandardError()).contains("Программа уже запущена"), 10000);
-    QCOMPARE(second->state(), QProcess::Running);
     second->kill();
     second->waitForFinished();
 }
+
+struct shown_box
+{
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
 
 void stop(QProcess &process)
 {
@@ -118,6 +129,50 @@ private slots:
         QVERIFY(waitForLock("kumbrex_win", next->processId()));
         QVERIFY(!QString::fromUtf8(next->readAllStandardError()).contains("Программа уже запущена"));
         stop(*next);
+    }
+
+    // The refusal's box, in this process while a copy runs: its text, caption and icon; closing it ends the start.
+    void refusalBox_data()
+    {
+        QTest::addColumn<QString>("secondName");
+        QTest::newRow("same program") << "kumbrex_win";
+        QTest::newRow("pre-release copy") << "kumbrex_win_pre-release";
+    }
+
+    void refusalBox()
+    {
+        QFETCH(QString, secondName);
+        auto first = start(programCopy("kumbrex_win"));
+        QVERIFY(waitForLock("kumbrex_win", first->processId()));
+        shown_box box;
+        ModalDriver driver("refusal", [&box](QDialog *dialog) {
+            auto *message = qobject_cast<QMessageBox *>(dialog);
+            box = {message->text(), message->windowTitle(), message->icon()};
+            message->buttons().first()->click();
+        });
+        InstanceLock lock;
+        QVERIFY(!take_single_instance(lock, secondName));
+        QCOMPARE(box.text, QString("Программа уже запущена"));
+        QCOMPARE(box.caption, QString("Ошибка"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(first->state(), QProcess::Running);
+        stop(*first);
+        // Once the copy is gone the lock is free again, and no box shows.
+        QVERIFY(take_single_instance(lock, secondName));
+    }
+
+    // scripts/run asks whether a copy runs before it starts an emulator or writes a setting.
+    void runningCopyIsSeenByTheSettingsTool()
+    {
+        const auto running = [] {
+            return QProcess::execute(QStringLiteral(KUMBREX_BINARY_DIR) + "/kumbrex_settings", {"running", "kumbrex_win"});
+        };
+        QCOMPARE(running(), 1);
+        auto first = start(programCopy("kumbrex_win"));
+        QVERIFY(waitForLock("kumbrex_win", first->processId()));
+        QCOMPARE(running(), 0);
+        stop(*first); // killed: its lock file stays behind, yet no copy runs
+        QCOMPARE(running(), 1);
     }
 
     void cleanupTestCase()

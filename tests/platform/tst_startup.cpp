@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cfenv>
+
 Q_DECLARE_METATYPE(QList<QStringList>)
 
 class TestStartup : public QObject
@@ -98,7 +100,11 @@ private slots:
 
     void divisionByZeroGivesInfinity()
     {
+        // The C library masks the traps already: unmask two first, so only the start-up work can mask them again.
+        feenableexcept(FE_DIVBYZERO | FE_INVALID);
+        QCOMPARE(fegetexcept(), FE_DIVBYZERO | FE_INVALID);
         run_unit_startup_work();
+        QCOMPARE(fegetexcept(), 0);
         volatile double zero = 0.0;
         QVERIFY(qIsInf(1.0 / zero));
         QVERIFY(qIsNaN(zero / zero));

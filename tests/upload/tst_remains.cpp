@@ -234,6 +234,46 @@ private slots:
         QCOMPARE(position(database.db()), QString("-|-|-"));
         QCOMPARE(cache(database.db()), QString());
     }
+
+    // A position option that cannot be written is told with what it was about; the other step still runs.
+    void positionOptionFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("written"); // the option of the other step
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "date and id") << "temp_remains_dt"
+                                                      << "Ошибка при обновлении даты последней загрузки остатков... \n"
+                                                      << "is_remains_actual";
+            TestDatabase::newRow(kind, "actual flag") << "is_remains_actual"
+                                                      << "Ошибка при установке флага актуальности остатков... \n"
+                                                      << "temp_remains_dt";
+        }
+    }
+
+    void positionOptionFailures()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, told);
+        QFETCH(QString, written);
+        TEST_DATABASE_OPEN(database);
+        QVERIFY(prepare(database));
+        QVERIFY(backoffice.setRemains(warehouse, 1, 1));
+        const QString refusal = database.kind() == "sqlite"
+            ? "CREATE TRIGGER kt_refuse BEFORE INSERT ON c_base WHEN NEW.key_name='%1' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+            : "CREATE TRIGGER kt_refuse BEFORE INSERT ON c_base FOR EACH ROW "
+              "IF NEW.key_name='%1' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF";
+        QVERIFY(database.exec(refusal.arg(option)));
+        ScreenLogRecorder log;
+        update();
+        QCOMPARE(log.matching(told).size(), 1);
+        QVERIFY(log.matching(told).first().contains("refused"));
+        QCOMPARE(DM_BASE->get_option(option, "-", database.db()), QString("-"));
+        QVERIFY(DM_BASE->get_option(written, "-", database.db()) != "-");
+        QVERIFY(database.exec("DROP TRIGGER kt_refuse"));
+    }
 };
 
 KUMBREX_TEST_MAIN(TestRemains)
