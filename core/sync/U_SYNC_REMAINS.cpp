@@ -243,7 +243,7 @@ void store_remains_options(const QSqlDatabase &connect, std::initializer_list<st
         for (const auto &[name, value] : options)
             DM_BASE->store_option(name, value, connect);
     } catch (const std::exception &error) {
-        write_screen_log(failure + "\n" + what(error));
+        report_error(failure + "\n", error);
     }
 }
 
