@@ -4,6 +4,7 @@
 #include "core/mainwin/U_FM_CONNECT.h"
 #include "core/mainwin/U_FM_LOG_SHOW.h"
 #include "core/mainwin/U_FM_LOGO.h"
+#include "core/touch/TouchStyle.h"
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/base/KumbrexApplication.h"
 #include "core/mainwin/U_MAIN.h"
@@ -43,7 +44,7 @@ template <typename T> void destroy(T *&module)
 int main(int argc, char *argv[])
 {
     install_terminate_handler();
-    TKumbrexApplication app(argc, argv);
+    TKumbrexApplication app(argc, argv, touch_style_sheet());
     app.setQuitOnLastWindowClosed(false);
 
     run_unit_startup_work();

@@ -1,7 +1,7 @@
 // The cloud sign-in of TDM_HTTP: login and password, stored cookies, the connection check and the sign-out.
 #include "core/cloud/U_DM_HTTP.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/base/MainThread.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/mainwin/U_MAIN.h"

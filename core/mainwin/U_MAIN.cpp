@@ -1,7 +1,7 @@
 // The main window's components, their placement and the window's events; the session state of the core.
 #include "core/mainwin/U_MAIN.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"

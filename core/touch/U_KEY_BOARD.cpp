@@ -4,7 +4,7 @@
 #include "core/point/U_CONFIG.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -10,11 +10,9 @@
 #include <QPointer>
 #include <QWindow>
 
-#include <clocale>
 #include <cmath>
 
 bool show_modal = false;
-TFormatSettings format_settings;
 
 void apply_window_mode(QWidget *form)
 {
@@ -81,18 +79,6 @@ void center_control(QWidget *control, QWidget *form, int top_offset, int left_of
 {
     control->move(form->width() / 2 + left_offset - control->width() / 2,
                   form->height() / 2 + top_offset - control->height() / 2);
-}
-
-void set_format_settings()
-{
-    format_settings = TFormatSettings();
-    // The C library writes and reads numbers with the decimal point whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-}
-
-QString date_time_to_str(const QDateTime &moment)
-{
-    return QLocale::c().toString(moment, format_settings.short_date_format + ' ' + format_settings.long_time_format);
 }
 
 double string_to_float(const QString &text)

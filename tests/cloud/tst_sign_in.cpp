@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/mainwin/U_MAIN.h"

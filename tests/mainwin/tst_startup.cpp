@@ -2,7 +2,7 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "platform/InstallationFile.h"
