@@ -1,7 +1,8 @@
 #include "core/cloud/U_DM_HTTP.h"
 
 #include "core/database/U_DM_BASE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 
 #include <QCoreApplication>
@@ -244,10 +245,8 @@ void compose_cloud_address()
         cloud_region_suffix = pre_beta_cloud_suffix;
         use_https = true;
     }
-    if (FM_MAIN) {
-        FM_MAIN->lblHTTPS->setVisible(use_https);
-        FM_MAIN->LabelPreBetta->setVisible(pre_beta);
-    }
+    if (main_window_view)
+        main_window_view->show_connection_marks(use_https, pre_beta);
 }
 
 QString cloud_base_url()

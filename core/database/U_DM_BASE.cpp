@@ -3,7 +3,8 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/point/U_FRONT_RIGHTS.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/PasswordHash.h"
 #include "platform/SecretBox.h"
@@ -658,12 +659,8 @@ QString TDM_BASE::offline_auth(const QString &login, const QString &pass)
         if (query.value(1).toString() != login)
             return "Неверный логин или пароль!";
         workplace_id = query.value(0).toInt();
-        if (FM_MAIN) {
-            FM_MAIN->lbl_ap_wp_cap1->setVisible(false);
-            FM_MAIN->lbl_ap_wp_cap2->setVisible(false);
-            FM_MAIN->lbl_ap_wp1->setText("ОШИБКА АВТОРИЗАЦИИ!");
-            FM_MAIN->lbl_ap_wp2->setText("ПРОВЕРЬТЕ ИНТЕРНЕТ!");
-        }
+        if (main_window_view)
+            main_window_view->show_identity_failed();
         return "ok";
     }
     return noInternetText;

@@ -102,12 +102,74 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     // The window previews every key typed while it has the keyboard, also those typed into the code field.
     qApp->installEventFilter(this);
     FormResize();
+    // The modules show on the first main window; a second one made meanwhile (a test's) leaves it so.
+    if (!main_window_view)
+        main_window_view = this;
 }
 
 TFM_MAIN::~TFM_MAIN()
 {
+    if (main_window_view == this)
+        main_window_view = nullptr;
     if (created)
         sync_timer_handler = nullptr;
+}
+
+void TFM_MAIN::show_identity(const QString &point_name, const QString &workplace_name)
+{
+    lbl_ap_wp1->setText(point_name + "\n");
+    lbl_ap_wp2->setText(workplace_name);
+    lbl_ap_wp_cap1->setVisible(true);
+    lbl_ap_wp_cap2->setVisible(true);
+}
+
+void TFM_MAIN::show_identity_failed()
+{
+    lbl_ap_wp_cap1->setVisible(false);
+    lbl_ap_wp_cap2->setVisible(false);
+    lbl_ap_wp1->setText("ОШИБКА АВТОРИЗАЦИИ!");
+    lbl_ap_wp2->setText("ПРОВЕРЬТЕ ИНТЕРНЕТ!");
+}
+
+void TFM_MAIN::show_internet_lost(bool lost)
+{
+    lblNoInternet->setVisible(lost);
+}
+
+void TFM_MAIN::show_connection_marks(bool https, bool pre_beta)
+{
+    lblHTTPS->setVisible(https);
+    LabelPreBetta->setVisible(pre_beta);
+}
+
+void TFM_MAIN::toggle_sync_indicator()
+{
+    lbl_inf_download->setText("Синхронизация");
+    lbl_inf_download->setVisible(lbl_inf_download->isHidden());
+    if (pb_download1->isHidden())
+        pb_download1->setValue(0);
+    pb_download1->setVisible(pb_download1->isHidden());
+    if (tmr_pb->isActive())
+        tmr_pb->stop();
+    else
+        tmr_pb->start();
+}
+
+void TFM_MAIN::show_sync_step(const QString &text)
+{
+    lbl_inf_download->setText(text);
+}
+
+void TFM_MAIN::show_last_sync(const QString &received, const QString &sent)
+{
+    lbl_last_sync->setText("  Данные получены:    " + received + "\n  Данные отправлены: " + sent + "\n");
+    // The label grows with its text and keeps its place above the bottom edge.
+    FormResize();
+}
+
+void TFM_MAIN::set_sync_interval(int interval_ms)
+{
+    Timer->setInterval(interval_ms);
 }
 
 void TFM_MAIN::build_left_panel()

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "core/base/MainWindowView.h"
 #include "core/base/SessionState.h"
 
 class QFrame;
@@ -31,7 +32,7 @@ struct TEmployeeInterfaceRow
 // the fold-out side menu with the exit, the periodic timers of the main thread and the pop-up notices.
 // Its behaviour is kept in U_MAIN.cpp (components and layout), U_MAIN_STARTUP.cpp, U_MAIN_ENTRY.cpp,
 // U_MAIN_MENU.cpp and U_MAIN_TIMERS.cpp.
-class TFM_MAIN : public QWidget
+class TFM_MAIN : public QWidget, public TMainWindowView
 {
     Q_OBJECT
 public:
@@ -75,6 +76,60 @@ public:
     // Set by the exit when it ended the run (the application is told to quit).
     bool exit_done = false;
 
+    // --- What the modules show here ------------------------------------------------------------------------------
+
+    QWidget *widget() override { return this; }
+    void show_identity(const QString &point_name, const QString &workplace_name) override;
+    void show_identity_failed() override;
+    void show_internet_lost(bool lost) override;
+    void show_connection_marks(bool https, bool pre_beta) override;
+    void toggle_sync_indicator() override;
+    void show_sync_step(const QString &text) override;
+    void show_last_sync(const QString &received, const QString &sent) override;
+    void set_sync_interval(int interval_ms) override;
+
+    // The signed-in employee's rows while the interface buttons are shown.
+    QList<TEmployeeInterfaceRow> QueryEmployeePassword;
+    int rec_count = 0;           // chat rows last seen
+    QString typed_keys;          // characters typed while the main window has the keyboard
+
+public slots:
+    void calc_keyClick();
+    void edit1Enter();
+    void edit1Click();
+    void btn_interfaceClick();
+    void div_interface_btnClick();
+    void FormClick();
+    void imgEmpCodeClick();
+    void MainButtonClick();
+    void btn_exitClick();
+    void btn_sync_mfClick();
+    void btn_settingsClick();
+    void btnSupportClick();
+    void btnChangesClick();
+    void btnCoockedItemsClick();
+    void btn_chat_mainClick();
+    void TimerTimer();
+    void tmr_pbTimer();
+    void Timer_posuaTimer();
+    void tmr_chatTimer();
+    void TimerReqListTimer();
+    void TimerChekINetTimer();
+    void TimerMenuHideTimer();
+    void TimerReservationTimer();
+    void TimerTarifEndSessionTimer();
+    void FormResize();
+    void show_help();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // --- Components -----------------------------------------------------------------------------------------------
 
     QPlainTextEdit *Memo1;       // the screen log
@@ -130,48 +185,6 @@ public:
     QTimer *TimerReservation;
     QTimer *TimerTarifEndSession;
 
-    // The signed-in employee's rows while the interface buttons are shown.
-    QList<TEmployeeInterfaceRow> QueryEmployeePassword;
-    int rec_count = 0;           // chat rows last seen
-    QString typed_keys;          // characters typed while the main window has the keyboard
-
-public slots:
-    void calc_keyClick();
-    void edit1Enter();
-    void edit1Click();
-    void btn_interfaceClick();
-    void div_interface_btnClick();
-    void FormClick();
-    void imgEmpCodeClick();
-    void MainButtonClick();
-    void btn_exitClick();
-    void btn_sync_mfClick();
-    void btn_settingsClick();
-    void btnSupportClick();
-    void btnChangesClick();
-    void btnCoockedItemsClick();
-    void btn_chat_mainClick();
-    void TimerTimer();
-    void tmr_pbTimer();
-    void Timer_posuaTimer();
-    void tmr_chatTimer();
-    void TimerReqListTimer();
-    void TimerChekINetTimer();
-    void TimerMenuHideTimer();
-    void TimerReservationTimer();
-    void TimerTarifEndSessionTimer();
-    void FormResize();
-    void show_help();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void build_left_panel();
     void build_side_menu();
     void build_code_pad();
