@@ -15,18 +15,10 @@
 
 #include "core/base/MainWindowView.h"
 #include "core/base/SessionState.h"
+#include "core/point/EmployeeEntry.h"
 
 class QFrame;
 class TBigButton;
-
-// One row of the signed-in employee's interfaces on this workplace.
-struct TEmployeeInterfaceRow
-{
-    int interface = 0;       // s_interfaces.value
-    QString interfacename;
-    int employeeid = 0;
-    QString emp_name;
-};
 
 // The main window: the start-up sequence behind the splash, the employee code pad and the interface launcher,
 // the fold-out side menu with the exit, the periodic timers of the main thread and the pop-up notices.
@@ -202,7 +194,6 @@ private:
     void focus_code_field();
     void run_settings_prompt();
     void toggle_screen_log();
-    void open_interface_screen(int interface);
     void end_start_up();
     void arm_after_configuration(bool loaded);
     void terminate_application();
@@ -223,9 +214,6 @@ extern std::function<QDateTime()> main_window_clock;
 
 // A small notice in the lower right corner of the owner for 5 seconds; consecutive notices stack upward.
 void show_alert_window(QWidget *owner, const QString &title, const QString &text);
-
-// Usage statistics: the interface's row of p_interface_statistic gets the time of this opening.
-void record_interface_use(int interface);
 
 // Old database file names become the account's names (also run by the exit).
 void migrate_database_files();
