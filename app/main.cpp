@@ -8,6 +8,7 @@
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/base/KumbrexApplication.h"
 #include "core/mainwin/U_MAIN.h"
+#include "core/mainwin/U_MAIN_SLOTS.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_PRINT.h"

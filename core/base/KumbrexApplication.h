@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The workstation's application: it carries the given style sheet (the touch look), and an exception that escapes an event
-// handler is written to the error log instead of crossing the event loop; the run goes on.
+// The workstation's application: it carries the given style sheet (the touch look), and an exception that escapes
+// an event handler is written to the error log instead of crossing the event loop; the run goes on.
 class TKumbrexApplication : public QApplication
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/point/U_FRONT_RIGHTS.h"
 #include "core/base/MainWindowView.h"
+#include "core/base/NamedTimer.h"
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/PasswordHash.h"
@@ -204,16 +205,10 @@ QSqlDatabase TConnectionDefinition::open(const QString &connectionName, QSqlErro
 TDM_BASE::TDM_BASE(QObject *parent) : QObject(parent)
 {
     setObjectName("DM_BASE");
-    const auto makeTimer = [this](const char *name, int interval, void (TDM_BASE::*handler)()) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(name);
-        timer->setInterval(interval);
-        connect(timer, &QTimer::timeout, this, handler);
-        return timer;
-    };
-    tmr_check_conn = makeTimer("tmr_check_conn", 5000, &TDM_BASE::tmr_check_connTimer);
-    tmr_update_w_session = makeTimer("tmr_update_w_session", 60000, &TDM_BASE::tmr_update_w_sessionTimer);
-    tmr_upd_emp = makeTimer("tmr_upd_emp", 120000, &TDM_BASE::tmr_upd_empTimer);
+    tmr_check_conn = add_named_timer(this, "tmr_check_conn", 5000, &TDM_BASE::tmr_check_connTimer);
+    tmr_update_w_session =
+        add_named_timer(this, "tmr_update_w_session", 60000, &TDM_BASE::tmr_update_w_sessionTimer);
+    tmr_upd_emp = add_named_timer(this, "tmr_upd_emp", 120000, &TDM_BASE::tmr_upd_empTimer);
     tmr_update_w_session->start();
     tmr_upd_emp->start();
 }

@@ -20,9 +20,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-
-private:
-    void apply_plain_display();
 };
 
 extern TFM_LOGO *FM_LOGO;

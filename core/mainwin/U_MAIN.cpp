@@ -1,6 +1,7 @@
 // The main window's components, their placement and the window's events; the session state of the core.
 #include "core/mainwin/U_MAIN.h"
 
+#include "core/base/NamedTimer.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/cloud/U_DM_HTTP.h"
@@ -89,15 +90,16 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     Memo1->setFocusPolicy(Qt::NoFocus);
     TScreenLog::instance().show_in(Memo1);
 
-    Timer = addTimer("Timer", 600000, &TFM_MAIN::TimerTimer);
-    tmr_pb = addTimer("tmr_pb", 1000, &TFM_MAIN::tmr_pbTimer);
-    Timer_posua = addTimer("Timer_posua", 15000, &TFM_MAIN::Timer_posuaTimer);
-    tmr_chat = addTimer("tmr_chat", 10000, &TFM_MAIN::tmr_chatTimer);
-    TimerReqList = addTimer("TimerReqList", 120000, &TFM_MAIN::TimerReqListTimer);
-    TimerChekINet = addTimer("TimerChekINet", 60000, &TFM_MAIN::TimerChekINetTimer);
-    TimerMenuHide = addTimer("TimerMenuHide", 7000, &TFM_MAIN::TimerMenuHideTimer);
-    TimerReservation = addTimer("TimerReservation", 600000, &TFM_MAIN::TimerReservationTimer);
-    TimerTarifEndSession = addTimer("TimerTarifEndSession", 600000, &TFM_MAIN::TimerTarifEndSessionTimer);
+    Timer = add_named_timer(this, "Timer", 600000, &TFM_MAIN::TimerTimer);
+    tmr_pb = add_named_timer(this, "tmr_pb", 1000, &TFM_MAIN::tmr_pbTimer);
+    Timer_posua = add_named_timer(this, "Timer_posua", 15000, &TFM_MAIN::Timer_posuaTimer);
+    tmr_chat = add_named_timer(this, "tmr_chat", 10000, &TFM_MAIN::tmr_chatTimer);
+    TimerReqList = add_named_timer(this, "TimerReqList", 120000, &TFM_MAIN::TimerReqListTimer);
+    TimerChekINet = add_named_timer(this, "TimerChekINet", 60000, &TFM_MAIN::TimerChekINetTimer);
+    TimerMenuHide = add_named_timer(this, "TimerMenuHide", 7000, &TFM_MAIN::TimerMenuHideTimer);
+    TimerReservation = add_named_timer(this, "TimerReservation", 600000, &TFM_MAIN::TimerReservationTimer);
+    TimerTarifEndSession =
+        add_named_timer(this, "TimerTarifEndSession", 600000, &TFM_MAIN::TimerTarifEndSessionTimer);
 
     // The window previews every key typed while it has the keyboard, also those typed into the code field.
     qApp->installEventFilter(this);
@@ -297,15 +299,6 @@ QLabel *TFM_MAIN::addLabel(QWidget *parent, const char *name, const QString &tex
     label->setTextFormat(Qt::PlainText);
     label->setVisible(visible);
     return label;
-}
-
-QTimer *TFM_MAIN::addTimer(const char *name, int interval, void (TFM_MAIN::*handler)())
-{
-    auto *timer = new QTimer(this);
-    timer->setObjectName(name);
-    timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, handler);
-    return timer;
 }
 
 TBigButton *TFM_MAIN::addMenuButton(const char *name, const QString &caption, void (TFM_MAIN::*handler)())

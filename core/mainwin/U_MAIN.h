@@ -181,7 +181,6 @@ private:
     void build_side_menu();
     void build_code_pad();
     QLabel *addLabel(QWidget *parent, const char *name, const QString &text, bool visible);
-    QTimer *addTimer(const char *name, int interval, void (TFM_MAIN::*handler)());
     TBigButton *addMenuButton(const char *name, const QString &caption, void (TFM_MAIN::*handler)());
     QList<TBigButton *> side_menu_buttons() const;
     void place_main_button();

@@ -48,7 +48,8 @@ void record_interface_use(int interface, const QString &caption)
         if (run_query(db, "SELECT id FROM p_interface_statistic WHERE interface = ?", {interface}).next())
             run_query(db, "UPDATE p_interface_statistic SET lastaction=NOW() WHERE interface = ?", {interface});
         else
-            run_query(db, "INSERT INTO p_interface_statistic (interface_name, interface, lastaction) VALUES (?,?,NOW())",
+            run_query(db,
+                      "INSERT INTO p_interface_statistic (interface_name, interface, lastaction) VALUES (?,?,NOW())",
                       {caption, interface});
     } catch (const std::exception &error) {
         write_screen_log("Ошибка при формировании статистики интерфейсов... " + QString::fromUtf8(error.what()));

@@ -10,7 +10,6 @@
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/base/MainWindowView.h"
 #include "core/base/SessionState.h"
-#include "core/mainwin/U_MAIN_SLOTS.h"
 #include "core/sync/U_SYNC_REMAINS.h"
 #include "core/sync/U_SYNC_THREAD.h"
 #include "core/sync/U_SYNC_UPLOAD.h"
@@ -426,12 +425,4 @@ void TDM_SYNC::remains_update(const QSqlDatabase &ThConnection)
 void TDM_SYNC::delete_orders(const QSqlDatabase &ThConnection)
 {
     delete_synced_orders(ThConnection, delete_old_orders_only);
-}
-
-void register_sync_slots()
-{
-    sync_start_slot = [] {
-        if (DM_SYNC)
-            DM_SYNC->start();
-    };
 }

@@ -99,13 +99,14 @@ void show_smart_message(TSmartMessage *box, const QString &text, int font_size, 
     box->showMessage(text, font, font_colour, 1500, 2000);
 }
 
-void apply_plain_display(QWidget *form)
+void apply_plain_display(QWidget *form, bool plain)
 {
+    const auto strategy = plain ? QFont::NoAntialias : QFont::PreferDefault;
     QList<QWidget *> widgets = form->findChildren<QWidget *>();
     widgets.prepend(form);
     for (QWidget *widget : std::as_const(widgets)) {
         QFont font = widget->font();
-        font.setStyleStrategy(QFont::NoAntialias);
+        font.setStyleStrategy(strategy);
         widget->setFont(font);
     }
 }

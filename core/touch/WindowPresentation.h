@@ -46,5 +46,6 @@ double string_to_float(const QString &text);
 // One short self-closing notice of a window's smart-message component, in Arial of the given size and colour.
 void show_smart_message(TSmartMessage *box, const QString &text, int font_size, const QColor &font_colour);
 
-// The plain display of weak machines (quality_visible 0): every text of the window drawn without antialiasing.
-void apply_plain_display(QWidget *form);
+// The plain display of weak machines (quality_visible 0): every text of the window drawn without antialiasing;
+// plain false brings the default drawing back.
+void apply_plain_display(QWidget *form, bool plain = true);
