@@ -1,4 +1,4 @@
-// The main window's components, their placement and the window's events; the session state of the core.
+// The main window's components, their placement, the window's events and what the modules show on it.
 #include "core/mainwin/U_MAIN.h"
 
 #include "core/base/NamedTimer.h"

@@ -260,9 +260,10 @@ bool TFM_MAIN::checkPassword(const QString &code)
         return false;
     }
     try {
-        // The order store's code check runs once; without it no code matches an employee.
-        const int employee = get_pwd_emp_result_slot ? get_pwd_emp_result_slot(code).toInt() : 0;
-        const TEmployeeEntryCheck check = check_employee_entry(employee);
+        // The order store's code check runs once; without it no code is an employee's.
+        const TEmployeeEntryCheck check = get_pwd_emp_result_slot
+                                              ? check_employee_entry(get_pwd_emp_result_slot(code).toInt())
+                                              : TEmployeeEntryCheck();
         switch (check.result) {
         case employee_entry::unknown:
             show_message("Не верный пароль!\n\rВоспользуйтесь паролем одного из созданых пользователей", QString(),

@@ -405,6 +405,25 @@ private slots:
         QVERIFY(screen_log_text().contains("касса сломалась"));
     }
 
+    void withoutTheCodeCheckNoCodeSignsIn_data() { TestDatabase::addKinds(); }
+
+    // Not even the employee whose id is the "no employee" answer 0.
+    void withoutTheCodeCheckNoCodeSignsIn()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(seed(db, true), qPrintable(db.lastError()));
+        QVERIFY(db.exec("INSERT INTO s_employee (id, name, isuser, mark_deleted) VALUES (0, 'Нуль', 1, 0)"));
+        QVERIFY(db.exec("INSERT INTO t_employee_workplace (id, employeeid, wpid) VALUES (100, 0, 1001)"));
+        QVERIFY(db.exec("INSERT INTO t_employee_interface (id, employeeid, rollid) VALUES (100, 0, 10)"));
+        get_pwd_emp_result_slot = nullptr;
+        TPromptSeam seam;
+        type_code("111");
+        QCOMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown[0].text, wrong_code_text);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(pad_shown());
+    }
+
     void databaseErrorGoesToTheScreenLog()
     {
         TEST_DATABASE(db, "sqlite");
