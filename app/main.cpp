@@ -4,10 +4,12 @@
 #include "core/mainwin/U_FM_CONNECT.h"
 #include "core/mainwin/U_FM_LOG_SHOW.h"
 #include "core/mainwin/U_FM_LOGO.h"
+#include "core/touch/TouchStyle.h"
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/base/KumbrexApplication.h"
 #include "core/base/SingleInstance.h"
 #include "core/mainwin/U_MAIN.h"
+#include "core/mainwin/U_MAIN_SLOTS.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_PRINT.h"
@@ -30,7 +32,7 @@ template <typename T> void destroy(T *&module)
 int main(int argc, char *argv[])
 {
     install_terminate_handler();
-    TKumbrexApplication app(argc, argv);
+    TKumbrexApplication app(argc, argv, touch_style_sheet());
     app.setQuitOnLastWindowClosed(false);
 
     run_unit_startup_work();

@@ -6,7 +6,7 @@
 
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/sync/U_SYNC_UPLOAD.h"
 #include "core/sync/UploadDocuments.h"
 

@@ -1,14 +1,14 @@
 #include "core/base/KumbrexApplication.h"
 
-#include "core/touch/TouchStyle.h"
 #include "core/base/kumbrexLogs.h"
 
 #include <cstdlib>
 #include <exception>
 
-TKumbrexApplication::TKumbrexApplication(int &argc, char **argv) : QApplication(argc, argv)
+TKumbrexApplication::TKumbrexApplication(int &argc, char **argv, const QString &style_sheet)
+    : QApplication(argc, argv)
 {
-    setStyleSheet(touch_style_sheet());
+    setStyleSheet(style_sheet);
 }
 
 bool TKumbrexApplication::notify(QObject *receiver, QEvent *event)

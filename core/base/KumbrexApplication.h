@@ -2,13 +2,13 @@
 
 #include <QApplication>
 
-// The workstation's application: it carries the touch style sheet, and an exception that escapes an event
-// handler is written to the error log instead of crossing the event loop; the run goes on.
+// The workstation's application: it carries the given style sheet (the touch look), and an exception that escapes
+// an event handler is written to the error log instead of crossing the event loop; the run goes on.
 class TKumbrexApplication : public QApplication
 {
     Q_OBJECT
 public:
-    TKumbrexApplication(int &argc, char **argv);
+    TKumbrexApplication(int &argc, char **argv, const QString &style_sheet);
 
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -1,6 +1,6 @@
 #include "core/base/SessionState.h"
 
-#include "core/cloud/U_DM_HTTP.h"
+#include "core/base/RegistrySettings.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-class QBuffer;
-
 #include <QString>
+
+class QBuffer;
 
 // Session state of the core, held for the whole run.
 extern int current_emp_id;

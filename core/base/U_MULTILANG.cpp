@@ -1,6 +1,6 @@
 #include "core/base/U_MULTILANG.h"
 
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QFile>
 #include <QStringDecoder>

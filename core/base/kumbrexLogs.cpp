@@ -1,9 +1,7 @@
 #include "core/base/kumbrexLogs.h"
 
-#include "core/base/ExtensionUnit.h"
-
-#include "core/mainwin/U_MAIN.h"
-#include "core/touch/WindowPresentation.h"
+#include "core/base/FormatSettings.h"
+#include "core/base/SessionState.h"
 #include "platform/SecretBox.h"
 
 #include <QCoreApplication>
@@ -167,6 +165,16 @@ void write_journal(const QString &text, int type)
 QString get_user_data_folder()
 {
     return SecretBox::userDataFolder() + "/";
+}
+
+QString get_documents_folder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    while (folder.endsWith('/'))
+        folder.chop(1);
+    return folder;
 }
 
 QString error_log_path()

@@ -60,6 +60,8 @@ void write_journal(const QString &text, int type);
 // The per-user data folder, with a trailing separator.
 QString get_user_data_folder();
 
+// The user's documents folder without a trailing separator (a root gives ""); the home folder when there is none.
+QString get_documents_folder();
 // "Kumbrex_Error.log" in the user's documents folder.
 QString error_log_path();
 // One line of the error log for an exception that no handler caught.

@@ -1,10 +1,11 @@
 // The cloud sign-in of TDM_HTTP: login and password, stored cookies, the connection check and the sign-out.
 #include "core/cloud/U_DM_HTTP.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/base/MainThread.h"
 #include "core/database/U_DM_BASE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/RegistryStore.h"
 
@@ -82,12 +83,12 @@ struct TConnectionCheck
 
 void show_identity_labels(bool signedIn)
 {
-    if (!FM_MAIN)
+    if (!main_window_view)
         return;
-    FM_MAIN->lbl_ap_wp_cap1->setVisible(signedIn);
-    FM_MAIN->lbl_ap_wp_cap2->setVisible(signedIn);
-    FM_MAIN->lbl_ap_wp1->setText(signedIn ? point_name + "\n" : QStringLiteral("ОШИБКА АВТОРИЗАЦИИ!"));
-    FM_MAIN->lbl_ap_wp2->setText(signedIn ? workplace_name : QStringLiteral("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
+    if (signedIn)
+        main_window_view->show_identity(point_name, workplace_name);
+    else
+        main_window_view->show_identity_failed();
 }
 
 void publish_identity(const TConnectionCheck &check, bool full)

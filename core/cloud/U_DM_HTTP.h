@@ -2,6 +2,7 @@
 
 #include "core/cloud/CloudCookieStore.h"
 #include "core/cloud/HttpExchange.h"
+#include "core/base/RegistrySettings.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -84,8 +85,3 @@ void send_usage_statistics(const QSqlDatabase &connection);
 QString send_to_cash_control(const QString &text);
 QString get_json_value(const QString &json, const QString &key);
 
-// Workstation settings (the registry of the design): plain, protected or scrambled by name.
-void set_registry_value(const QString &name, const QString &value);
-QString get_registry_value(const QString &name, const QString &defaultValue);
-void delete_registry_value(const QString &name);
-QString registry_scramble(const QString &text, const QString &key, bool reverse);

@@ -3,7 +3,9 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/point/U_FRONT_RIGHTS.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/NamedTimer.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/PasswordHash.h"
 #include "platform/SecretBox.h"
@@ -188,16 +190,10 @@ QSqlDatabase TConnectionDefinition::open(const QString &connectionName, QSqlErro
 TDM_BASE::TDM_BASE(QObject *parent) : QObject(parent)
 {
     setObjectName("DM_BASE");
-    const auto makeTimer = [this](const char *name, int interval, void (TDM_BASE::*handler)()) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(name);
-        timer->setInterval(interval);
-        connect(timer, &QTimer::timeout, this, handler);
-        return timer;
-    };
-    tmr_check_conn = makeTimer("tmr_check_conn", 5000, &TDM_BASE::tmr_check_connTimer);
-    tmr_update_w_session = makeTimer("tmr_update_w_session", 60000, &TDM_BASE::tmr_update_w_sessionTimer);
-    tmr_upd_emp = makeTimer("tmr_upd_emp", 120000, &TDM_BASE::tmr_upd_empTimer);
+    tmr_check_conn = add_named_timer(this, "tmr_check_conn", 5000, &TDM_BASE::tmr_check_connTimer);
+    tmr_update_w_session =
+        add_named_timer(this, "tmr_update_w_session", 60000, &TDM_BASE::tmr_update_w_sessionTimer);
+    tmr_upd_emp = add_named_timer(this, "tmr_upd_emp", 120000, &TDM_BASE::tmr_upd_empTimer);
     tmr_update_w_session->start();
     tmr_upd_emp->start();
 }
@@ -657,12 +653,8 @@ QString TDM_BASE::offline_auth(const QString &login, const QString &pass)
         if (query.value(1).toString() != login)
             return "Неверный логин или пароль!";
         workplace_id = query.value(0).toInt();
-        if (FM_MAIN) {
-            FM_MAIN->lbl_ap_wp_cap1->setVisible(false);
-            FM_MAIN->lbl_ap_wp_cap2->setVisible(false);
-            FM_MAIN->lbl_ap_wp1->setText("ОШИБКА АВТОРИЗАЦИИ!");
-            FM_MAIN->lbl_ap_wp2->setText("ПРОВЕРЬТЕ ИНТЕРНЕТ!");
-        }
+        if (main_window_view)
+            main_window_view->show_identity_failed();
         return "ok";
     }
     return noInternetText;

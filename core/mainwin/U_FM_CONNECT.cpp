@@ -1,6 +1,6 @@
 #include "core/mainwin/U_FM_CONNECT.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/mainwin/U_FM_LOGO.h"

@@ -1,6 +1,7 @@
 #include "core/mainwin/U_FM_LOGO.h"
 
 #include "core/mainwin/U_MAIN.h"
+#include "core/touch/WindowPresentation.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -107,7 +108,7 @@ void TFM_LOGO::set_stage(const QString &text)
 void TFM_LOGO::showEvent(QShowEvent *event)
 {
     if (quality_visible == 0)
-        apply_plain_display();
+        apply_plain_display(this);
     QDialog::showEvent(event);
 }
 
@@ -117,13 +118,4 @@ void TFM_LOGO::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         repaint();
     QDialog::changeEvent(event);
-}
-
-void TFM_LOGO::apply_plain_display()
-{
-    for (QLabel *label : findChildren<QLabel *>()) {
-        QFont font = label->font();
-        font.setStyleStrategy(QFont::NoAntialias);
-        label->setFont(font);
-    }
 }

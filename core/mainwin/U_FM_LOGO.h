@@ -28,7 +28,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void apply_plain_display();
     void step_aside(bool aside);
 
     // The modal windows open over the start-up; while there is one the splash is out of the way.

@@ -1,7 +1,8 @@
-// The main window's components, their placement and the window's events; the session state of the core.
+// The main window's components, their placement, the window's events and what the modules show on it.
 #include "core/mainwin/U_MAIN.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/base/NamedTimer.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
@@ -89,25 +90,88 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     Memo1->setFocusPolicy(Qt::NoFocus);
     TScreenLog::instance().show_in(Memo1);
 
-    Timer = addTimer("Timer", 600000, &TFM_MAIN::TimerTimer);
-    tmr_pb = addTimer("tmr_pb", 1000, &TFM_MAIN::tmr_pbTimer);
-    Timer_posua = addTimer("Timer_posua", 15000, &TFM_MAIN::Timer_posuaTimer);
-    tmr_chat = addTimer("tmr_chat", 10000, &TFM_MAIN::tmr_chatTimer);
-    TimerReqList = addTimer("TimerReqList", 120000, &TFM_MAIN::TimerReqListTimer);
-    TimerChekINet = addTimer("TimerChekINet", 60000, &TFM_MAIN::TimerChekINetTimer);
-    TimerMenuHide = addTimer("TimerMenuHide", 7000, &TFM_MAIN::TimerMenuHideTimer);
-    TimerReservation = addTimer("TimerReservation", 600000, &TFM_MAIN::TimerReservationTimer);
-    TimerTarifEndSession = addTimer("TimerTarifEndSession", 600000, &TFM_MAIN::TimerTarifEndSessionTimer);
+    Timer = add_named_timer(this, "Timer", 600000, &TFM_MAIN::TimerTimer);
+    tmr_pb = add_named_timer(this, "tmr_pb", 1000, &TFM_MAIN::tmr_pbTimer);
+    Timer_posua = add_named_timer(this, "Timer_posua", 15000, &TFM_MAIN::Timer_posuaTimer);
+    tmr_chat = add_named_timer(this, "tmr_chat", 10000, &TFM_MAIN::tmr_chatTimer);
+    TimerReqList = add_named_timer(this, "TimerReqList", 120000, &TFM_MAIN::TimerReqListTimer);
+    TimerChekINet = add_named_timer(this, "TimerChekINet", 60000, &TFM_MAIN::TimerChekINetTimer);
+    TimerMenuHide = add_named_timer(this, "TimerMenuHide", 7000, &TFM_MAIN::TimerMenuHideTimer);
+    TimerReservation = add_named_timer(this, "TimerReservation", 600000, &TFM_MAIN::TimerReservationTimer);
+    TimerTarifEndSession =
+        add_named_timer(this, "TimerTarifEndSession", 600000, &TFM_MAIN::TimerTarifEndSessionTimer);
 
     // The window previews every key typed while it has the keyboard, also those typed into the code field.
     qApp->installEventFilter(this);
     FormResize();
+    // The modules show on the first main window; a second one made meanwhile (a test's) leaves it so.
+    if (!main_window_view)
+        main_window_view = this;
 }
 
 TFM_MAIN::~TFM_MAIN()
 {
+    if (main_window_view == this)
+        main_window_view = nullptr;
     if (created)
         sync_timer_handler = nullptr;
+}
+
+void TFM_MAIN::show_identity(const QString &point_name, const QString &workplace_name)
+{
+    lbl_ap_wp1->setText(point_name + "\n");
+    lbl_ap_wp2->setText(workplace_name);
+    lbl_ap_wp_cap1->setVisible(true);
+    lbl_ap_wp_cap2->setVisible(true);
+}
+
+void TFM_MAIN::show_identity_failed()
+{
+    lbl_ap_wp_cap1->setVisible(false);
+    lbl_ap_wp_cap2->setVisible(false);
+    lbl_ap_wp1->setText("ОШИБКА АВТОРИЗАЦИИ!");
+    lbl_ap_wp2->setText("ПРОВЕРЬТЕ ИНТЕРНЕТ!");
+}
+
+void TFM_MAIN::show_internet_lost(bool lost)
+{
+    lblNoInternet->setVisible(lost);
+}
+
+void TFM_MAIN::show_connection_marks(bool https, bool pre_beta)
+{
+    lblHTTPS->setVisible(https);
+    LabelPreBetta->setVisible(pre_beta);
+}
+
+void TFM_MAIN::toggle_sync_indicator()
+{
+    lbl_inf_download->setText("Синхронизация");
+    lbl_inf_download->setVisible(lbl_inf_download->isHidden());
+    if (pb_download1->isHidden())
+        pb_download1->setValue(0);
+    pb_download1->setVisible(pb_download1->isHidden());
+    if (tmr_pb->isActive())
+        tmr_pb->stop();
+    else
+        tmr_pb->start();
+}
+
+void TFM_MAIN::show_sync_step(const QString &text)
+{
+    lbl_inf_download->setText(text);
+}
+
+void TFM_MAIN::show_last_sync(const QString &received, const QString &sent)
+{
+    lbl_last_sync->setText("  Данные получены:    " + received + "\n  Данные отправлены: " + sent + "\n");
+    // The label grows with its text and keeps its place above the bottom edge.
+    FormResize();
+}
+
+void TFM_MAIN::set_sync_interval(int interval_ms)
+{
+    Timer->setInterval(interval_ms);
 }
 
 void TFM_MAIN::build_left_panel()
@@ -235,15 +299,6 @@ QLabel *TFM_MAIN::addLabel(QWidget *parent, const char *name, const QString &tex
     label->setTextFormat(Qt::PlainText);
     label->setVisible(visible);
     return label;
-}
-
-QTimer *TFM_MAIN::addTimer(const char *name, int interval, void (TFM_MAIN::*handler)())
-{
-    auto *timer = new QTimer(this);
-    timer->setObjectName(name);
-    timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, handler);
-    return timer;
 }
 
 TBigButton *TFM_MAIN::addMenuButton(const char *name, const QString &caption, void (TFM_MAIN::*handler)())

@@ -13,25 +13,18 @@
 
 #include <functional>
 
+#include "core/base/MainWindowView.h"
 #include "core/base/SessionState.h"
+#include "core/point/EmployeeEntry.h"
 
 class QFrame;
 class TBigButton;
-
-// One row of the signed-in employee's interfaces on this workplace.
-struct TEmployeeInterfaceRow
-{
-    int interface = 0;       // s_interfaces.value
-    QString interfacename;
-    int employeeid = 0;
-    QString emp_name;
-};
 
 // The main window: the start-up sequence behind the splash, the employee code pad and the interface launcher,
 // the fold-out side menu with the exit, the periodic timers of the main thread and the pop-up notices.
 // Its behaviour is kept in U_MAIN.cpp (components and layout), U_MAIN_STARTUP.cpp, U_MAIN_ENTRY.cpp,
 // U_MAIN_MENU.cpp and U_MAIN_TIMERS.cpp.
-class TFM_MAIN : public QWidget
+class TFM_MAIN : public QWidget, public TMainWindowView
 {
     Q_OBJECT
 public:
@@ -75,6 +68,60 @@ public:
     // Set by the exit when it ended the run (the application is told to quit).
     bool exit_done = false;
 
+    // --- What the modules show here ------------------------------------------------------------------------------
+
+    QWidget *widget() override { return this; }
+    void show_identity(const QString &point_name, const QString &workplace_name) override;
+    void show_identity_failed() override;
+    void show_internet_lost(bool lost) override;
+    void show_connection_marks(bool https, bool pre_beta) override;
+    void toggle_sync_indicator() override;
+    void show_sync_step(const QString &text) override;
+    void show_last_sync(const QString &received, const QString &sent) override;
+    void set_sync_interval(int interval_ms) override;
+
+    // The signed-in employee's rows while the interface buttons are shown.
+    QList<TEmployeeInterfaceRow> QueryEmployeePassword;
+    int rec_count = 0;           // chat rows last seen
+    QString typed_keys;          // characters typed while the main window has the keyboard
+
+public slots:
+    void calc_keyClick();
+    void edit1Enter();
+    void edit1Click();
+    void btn_interfaceClick();
+    void div_interface_btnClick();
+    void FormClick();
+    void imgEmpCodeClick();
+    void MainButtonClick();
+    void btn_exitClick();
+    void btn_sync_mfClick();
+    void btn_settingsClick();
+    void btnSupportClick();
+    void btnChangesClick();
+    void btnCoockedItemsClick();
+    void btn_chat_mainClick();
+    void TimerTimer();
+    void tmr_pbTimer();
+    void Timer_posuaTimer();
+    void tmr_chatTimer();
+    void TimerReqListTimer();
+    void TimerChekINetTimer();
+    void TimerMenuHideTimer();
+    void TimerReservationTimer();
+    void TimerTarifEndSessionTimer();
+    void FormResize();
+    void show_help();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // --- Components -----------------------------------------------------------------------------------------------
 
     QPlainTextEdit *Memo1;       // the screen log
@@ -130,53 +177,10 @@ public:
     QTimer *TimerReservation;
     QTimer *TimerTarifEndSession;
 
-    // The signed-in employee's rows while the interface buttons are shown.
-    QList<TEmployeeInterfaceRow> QueryEmployeePassword;
-    int rec_count = 0;           // chat rows last seen
-    QString typed_keys;          // characters typed while the main window has the keyboard
-
-public slots:
-    void calc_keyClick();
-    void edit1Enter();
-    void edit1Click();
-    void btn_interfaceClick();
-    void div_interface_btnClick();
-    void FormClick();
-    void imgEmpCodeClick();
-    void MainButtonClick();
-    void btn_exitClick();
-    void btn_sync_mfClick();
-    void btn_settingsClick();
-    void btnSupportClick();
-    void btnChangesClick();
-    void btnCoockedItemsClick();
-    void btn_chat_mainClick();
-    void TimerTimer();
-    void tmr_pbTimer();
-    void Timer_posuaTimer();
-    void tmr_chatTimer();
-    void TimerReqListTimer();
-    void TimerChekINetTimer();
-    void TimerMenuHideTimer();
-    void TimerReservationTimer();
-    void TimerTarifEndSessionTimer();
-    void FormResize();
-    void show_help();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void build_left_panel();
     void build_side_menu();
     void build_code_pad();
     QLabel *addLabel(QWidget *parent, const char *name, const QString &text, bool visible);
-    QTimer *addTimer(const char *name, int interval, void (TFM_MAIN::*handler)());
     TBigButton *addMenuButton(const char *name, const QString &caption, void (TFM_MAIN::*handler)());
     QList<TBigButton *> side_menu_buttons() const;
     void place_main_button();
@@ -189,7 +193,6 @@ private:
     void focus_code_field();
     void run_settings_prompt();
     void toggle_screen_log();
-    void open_interface_screen(int interface);
     void end_start_up();
     void arm_after_configuration(bool loaded);
     void terminate_application();
@@ -210,9 +213,6 @@ extern std::function<QDateTime()> main_window_clock;
 
 // A small notice in the lower right corner of the owner for 5 seconds; consecutive notices stack upward.
 void show_alert_window(QWidget *owner, const QString &title, const QString &text);
-
-// Usage statistics: the interface's row of p_interface_statistic gets the time of this opening.
-void record_interface_use(int interface);
 
 // Old database file names become the account's names (also run by the exit).
 void migrate_database_files();

@@ -4,6 +4,7 @@
 #include "core/touch/TouchWidgets.h"
 #include "core/point/U_CONFIG.h"
 #include "core/database/U_DM_BASE.h"
+#include "core/point/EmployeeEntry.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
@@ -12,63 +13,12 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString diagnostic_code = QStringLiteral("2968014");
 const QString settings_code = QStringLiteral("5862047");
-
-struct interface_kind
-{
-    int number;
-    const char *caption;
-    bool needs_shift;
-};
-
-const interface_kind interface_kinds[] = {
-    {2, "Кассир", false},      {3, "Официант", true},    {4, "Режим продаж", true},        {5, "Администратор зала", true},
-    {6, "Салон", true},        {7, "Регистрация чеков", true}, {8, "Повар", true},          {11, "Тарификаторы", true},
-    {12, "Заявки", true},      {14, "Фасофка", false},   {18, "Склад", false},
-};
-
-const interface_kind *find_interface(int number)
-{
-    for (const interface_kind &kind : interface_kinds)
-        if (kind.number == number)
-            return &kind;
-    return nullptr;
-}
-
-// Whether the subsystem that shows the interface's screen is part of this build.
-bool interface_available(int number)
-{
-    switch (number) {
-    case 2:
-    case 5:
-        return bool(show_cash_form_slot);
-    case 3:
-        return useTableDesign != 0 ? bool(show_object_design_slot) : bool(show_of_form_slot);
-    case 4:
-    case 6:
-        return bool(show_sales_form_slot);
-    case 7:
-        return bool(show_salon_register_form_slot);
-    case 8:
-        return bool(show_cook_form_slot);
-    case 11:
-        return bool(show_object_design_slot);
-    case 12:
-        return bool(show_request_list_form_slot);
-    case 14:
-        return bool(show_fasofka_form_slot);
-    case 18:
-        return bool(show_delivery_form_slot);
-    default:
-        return false;
-    }
-}
 
 void open_hall_map(const QString &mode)
 {
@@ -82,6 +32,53 @@ void open_new_order()
 {
     bool close_waiter = false;
     show_sales_form_slot(0, close_waiter);
+}
+
+// An interface: its number (s_interfaces.value), caption, whether it needs an open shift, whether the subsystem
+// that shows its screen is part of this build, and the opening of that screen.
+struct interface_kind
+{
+    int number;
+    const char *caption;
+    bool needs_shift;
+    bool (*available)();
+    void (*open)();
+};
+
+const interface_kind interface_kinds[] = {
+    {2, "Кассир", false, [] { return bool(show_cash_form_slot); }, [] { show_cash_form_slot(true); }},
+    {3, "Официант", true,
+     [] { return useTableDesign != 0 ? bool(show_object_design_slot) : bool(show_of_form_slot); },
+     [] {
+         if (useTableDesign != 0)
+             open_hall_map("of");
+         else
+             show_of_form_slot();
+     }},
+    {4, "Режим продаж", true, [] { return bool(show_sales_form_slot); }, open_new_order},
+    {5, "Администратор зала", true, [] { return bool(show_cash_form_slot); }, [] { show_cash_form_slot(false); }},
+    {6, "Салон", true, [] { return bool(show_sales_form_slot); }, open_new_order},
+    {7, "Регистрация чеков", true, [] { return bool(show_salon_register_form_slot); },
+     [] { show_salon_register_form_slot(); }},
+    {8, "Повар", true, [] { return bool(show_cook_form_slot); }, [] { show_cook_form_slot(); }},
+    {11, "Тарификаторы", true, [] { return bool(show_object_design_slot); }, [] { open_hall_map("game"); }},
+    {12, "Заявки", true, [] { return bool(show_request_list_form_slot); }, [] { show_request_list_form_slot(); }},
+    {14, "Фасофка", false, [] { return bool(show_fasofka_form_slot); }, [] { show_fasofka_form_slot(); }},
+    {18, "Склад", false, [] { return bool(show_delivery_form_slot); }, [] { show_delivery_form_slot(); }},
+};
+
+const interface_kind *find_interface(int number)
+{
+    for (const interface_kind &kind : interface_kinds)
+        if (kind.number == number)
+            return &kind;
+    return nullptr;
+}
+
+bool interface_available(int number)
+{
+    const interface_kind *kind = find_interface(number);
+    return kind && kind->available();
 }
 
 const QString help_first_lines = QStringLiteral("1) Зайти в личный кабинет;\r\n"
@@ -263,55 +260,38 @@ bool TFM_MAIN::checkPassword(const QString &code)
         return false;
     }
     try {
-        const QSqlDatabase db = DM_BASE->dbConnect();
-        const int employee = get_pwd_emp_result_slot ? get_pwd_emp_result_slot(code).toInt() : 0;
-        QSqlQuery found = run_query(db, "SELECT e.id as employeeid, e.name as emp_name, e.mark_deleted, e.isuser "
-                                        "FROM s_employee as e WHERE e.id = ?",
-                                    {employee});
-        if (!found.next() || found.value("mark_deleted").toInt() == 1) {
+        // The order store's code check runs once; without it no code is an employee's.
+        const TEmployeeEntryCheck check = get_pwd_emp_result_slot
+                                              ? check_employee_entry(get_pwd_emp_result_slot(code).toInt())
+                                              : TEmployeeEntryCheck();
+        switch (check.result) {
+        case employee_entry::unknown:
             show_message("Не верный пароль!\n\rВоспользуйтесь паролем одного из созданых пользователей", QString(),
                          true, 2500, 4);
             return false;
-        }
-        if (found.value("isuser").toInt() == 0) {
+        case employee_entry::not_a_user:
             show_message("У сотрудника не включена опция \"пользователь системы\"!",
                          help_text("Для установки этой опции нужно:",
                                    "3) Выбрать нужного сотрудника и на вкладке \"Основное\" включить опцию "
                                    "\"пользователь системы\"."));
             return false;
-        }
-        if (!run_query(db, "SELECT id FROM t_employee_workplace WHERE employeeid = ? and wpid = ?",
-                       {employee, workplace_id})
-                 .next()) {
+        case employee_entry::not_on_workplace:
             show_message("Сотрудник не может работать на данном рабочем месте!",
                          help_text("Чтобы сотрудник мог работать на этом рабочем месте нужно:",
                                    "3) Выбрать нужного сотрудника и на вкладке \"Доступы\" в разделе \"Рабочие "
                                    "места\", указать те рабочие места на которых может работать сотрудник."));
             return false;
-        }
-        if (!run_query(db, "SELECT ei.id FROM t_employee_interface as ei LEFT JOIN s_interfaces as i ON "
-                           "i.id=ei.rollid WHERE ei.employeeid = ? and i.value>1",
-                       {employee})
-                 .next()) {
+        case employee_entry::no_interfaces:
             show_message("Сотрудник не может работать, так как у него не выбраны интерфейсы!",
                          help_text("Чтобы сотрудник мог работать ему нужно установить интерфейсы для этого нужно:",
                                    "3) Выбрать нужного сотрудника и на вкладке \"Доступы\" в разделе "
                                    "\"Интерфейсы\", указать те интерфейсы, в которых должен работать этот "
                                    "сотрудник."));
             return false;
+        case employee_entry::allowed:
+            break;
         }
-        const int confirmed = get_pwd_emp_result_slot(code).toInt();
-        QSqlQuery rows = run_query(
-            db,
-            "SELECT i.value as interface, i.name as interfacename, i.value as i_value, e.id as employeeid, e.name as "
-            "emp_name, e.mark_deleted, e.isuser FROM s_employee as e LEFT JOIN t_employee_interface as tei ON "
-            "tei.employeeid=e.id LEFT JOIN s_interfaces as i ON i.id=tei.rollid LEFT JOIN t_employee_workplace as "
-            "tew ON tew.employeeid=e.id WHERE e.id = ? AND i.value>1 AND tew.wpid = ? ORDER BY i.value",
-            {confirmed, workplace_id});
-        QueryEmployeePassword.clear();
-        while (rows.next())
-            QueryEmployeePassword.append({rows.value("interface").toInt(), rows.value("interfacename").toString(),
-                                          rows.value("employeeid").toInt(), rows.value("emp_name").toString()});
+        QueryEmployeePassword = check.interfaces;
         if (QueryEmployeePassword.size() == 1) {
             open_Interface(QueryEmployeePassword.first().interface);
         } else {
@@ -432,13 +412,13 @@ void TFM_MAIN::open_Interface(int interface)
             show_message("Смена не открыта!");
         } else if (DM_BASE->check_status_employee_session() != 0) {
             show_message("Сессия данного сотрудника занята!");
-        } else if (!kind || !interface_available(interface)) {
+        } else if (!kind || !kind->available()) {
             write_screen_log("Интерфейс " + QString::number(interface) + " недоступен на этом рабочем месте");
         } else {
             DM_BASE->create_employee_session();
-            record_interface_use(interface);
+            record_interface_use(interface, QString::fromUtf8(kind->caption));
             write_journal(QString::fromUtf8(kind->caption) + " : Вход - " + current_emp_name, jt_interface_enter);
-            open_interface_screen(interface);
+            kind->open();
             write_journal(interface == 6 ? "Салон : Выход- " + current_emp_name
                                          : QString::fromUtf8(kind->caption) + " : Выход - " + current_emp_name,
                           jt_interface_leave);
@@ -454,60 +434,3 @@ void TFM_MAIN::open_Interface(int interface)
     focus_code_field();
 }
 
-void TFM_MAIN::open_interface_screen(int interface)
-{
-    switch (interface) {
-    case 2:
-        show_cash_form_slot(true);
-        break;
-    case 5:
-        show_cash_form_slot(false);
-        break;
-    case 3:
-        if (useTableDesign != 0)
-            open_hall_map("of");
-        else
-            show_of_form_slot();
-        break;
-    case 4:
-    case 6:
-        open_new_order();
-        break;
-    case 7:
-        show_salon_register_form_slot();
-        break;
-    case 8:
-        show_cook_form_slot();
-        break;
-    case 11:
-        open_hall_map("game");
-        break;
-    case 12:
-        show_request_list_form_slot();
-        break;
-    case 14:
-        show_fasofka_form_slot();
-        break;
-    case 18:
-        show_delivery_form_slot();
-        break;
-    default:
-        break;
-    }
-}
-
-void record_interface_use(int interface)
-{
-    try {
-        const QSqlDatabase db = DM_BASE->dbConnect();
-        if (run_query(db, "SELECT id FROM p_interface_statistic WHERE interface = ?", {interface}).next()) {
-            run_query(db, "UPDATE p_interface_statistic SET lastaction=NOW() WHERE interface = ?", {interface});
-        } else {
-            const interface_kind *kind = find_interface(interface);
-            run_query(db, "INSERT INTO p_interface_statistic (interface_name, interface, lastaction) VALUES (?,?,NOW())",
-                      {kind ? QString::fromUtf8(kind->caption) : QString(), interface});
-        }
-    } catch (const std::exception &error) {
-        report_error("Ошибка при формировании статистики интерфейсов... ", error);
-    }
-}

@@ -1,5 +1,7 @@
 #include "core/mainwin/U_MAIN_SLOTS.h"
 
+#include "core/sync/U_DM_SYNC.h"
+
 std::function<bool(bool full_mode)> show_cash_form_slot;
 std::function<bool(const QString &mode, QString &name, int &id, int &service_percent, int object_id, int order_id)>
     show_object_design_slot;
@@ -22,3 +24,11 @@ std::function<void()> stop_print_thread_slot;
 std::function<void()> check_posua_lights_slot;
 std::function<void()> check_new_requests_slot;
 std::function<QString(const QString &code)> get_pwd_emp_result_slot;
+
+void register_sync_slots()
+{
+    sync_start_slot = [] {
+        if (DM_SYNC)
+            DM_SYNC->start();
+    };
+}

@@ -40,6 +40,8 @@ extern std::function<void()> show_settings_form_slot;
 
 // TDM_SYNC.start: starts a synchronisation run unless one is under way or this workplace may not synchronise.
 extern std::function<void()> sync_start_slot;
+// Fills the synchronisation slot: the timer starts runs through DM_SYNC from then on.
+void register_sync_slots();
 // The print-queue thread (payment): started once after the start-up, stopped by the exit.
 extern std::function<void()> start_print_thread_slot;
 extern std::function<void()> stop_print_thread_slot;

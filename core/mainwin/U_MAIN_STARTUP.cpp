@@ -2,7 +2,7 @@
 // workplace signed in, the point's configuration loaded and the timers armed.
 #include "core/mainwin/U_MAIN.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/point/U_CONFIG.h"
 #include "core/database/U_DM_BASE.h"

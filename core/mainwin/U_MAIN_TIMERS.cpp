@@ -2,13 +2,12 @@
 // and ended table time.
 #include "core/mainwin/U_MAIN.h"
 
+#include "core/database/ConnectionStatements.h"
+#include "core/point/PointNotices.h"
 #include "core/point/U_CONFIG.h"
-#include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "core/base/kumbrexLogs.h"
-
-#include <QSqlQuery>
 
 bool reservation_reminders_on = true;
 bool tariff_end_notices_on = true;
@@ -47,12 +46,6 @@ void run_notice(const char *what, const std::function<void()> &check)
     } catch (const std::exception &error) {
         report_error(QString::fromUtf8(what), error);
     }
-}
-
-int chat_row_count()
-{
-    QSqlQuery rows = run_query(DM_BASE->dbConnect(), "SELECT count(id) as c FROM chat");
-    return rows.next() ? rows.value(0).toInt() : 0;
 }
 
 }
@@ -163,32 +156,11 @@ bool TFM_MAIN::check_reservation_reminders()
         reservation_reminders_on = false;
         return false;
     }
-    const QDateTime now = main_window_clock();
-    QSqlQuery rows = run_query(
-        DM_BASE->dbConnect(),
-        "SELECT j.dt_j, j.employeeid as emp_id, j.id as j_id, j.color as color, j.note as j_note, j.dtstart as "
-        "dtstart, j.dtend as dtend, cl.name as client_name, j.objectid as id_obj, "
-        "HOUR(j.dtstart)*60+MINUTE(j.dtstart) as timeStart, HOUR(j.dtend)*60+MINUTE(j.dtend) as timeEnd, "
-        "CONCAT('[',sl.name,']-',so.name) as `name` FROM s_journal as j LEFT JOIN s_employee as e ON "
-        "e.id=j.employeeid LEFT JOIN s_clients as cl on cl.id=j.clientid LEFT JOIN s_objects AS so ON so.id = "
-        "j.objectid LEFT JOIN s_location AS sl ON so.locationid=sl.id WHERE DATE(j.dt_j) = ? and j.idap = ? and "
-        "(TIME(j.dtstart) >= TIME(?) or TIME(j.dtend) <= TIME(?)) AND TIME(?)<=TIME(j.dtend) "
-        "ORDER BY j.dtstart, e.name",
-        {sql_date_dot(now), point_id, sql_datetime_dot(jTimeStart), sql_datetime_dot(jTimeEnd),
-         sql_datetime_dot(now)});
     // A day without bookings now may get one later: the reminders keep running.
-    bool any = false;
-    const int now_minutes = now.time().hour() * 60 + now.time().minute();
-    while (rows.next()) {
-        any = true;
-        QString text = rows.value("dtstart").toDateTime().toString("hh:mm");
-        const int minutes = rows.value("timeStart").toInt() - now_minutes;
-        if (minutes >= 0 && minutes <= 30)
-            text += " Через " + QString::number(minutes) + " минут ";
-        text += " " + rows.value("j_note").toString();
-        show_alert_window(this, rows.value("name").toString(), text);
-    }
-    return any;
+    const QList<TPointNotice> reminders = booking_reminders(main_window_clock());
+    for (const TPointNotice &reminder : reminders)
+        show_alert_window(this, reminder.title, reminder.text);
+    return !reminders.isEmpty();
 }
 
 bool TFM_MAIN::check_tariff_end_notices()
@@ -197,18 +169,10 @@ bool TFM_MAIN::check_tariff_end_notices()
         tariff_end_notices_on = false;
         return false;
     }
-    QSqlQuery rows = run_query(DM_BASE->dbConnect(),
-                               "SELECT totlf.orderid, d.id as order_found, d.closed, d.printed, s.`name` as nobj FROM "
-                               "t_order_object_tarif_link_finished AS totlf LEFT JOIN d_order AS d ON d.id = "
-                               "totlf.orderid LEFT JOIN s_objects AS s ON d.objectid = s.id");
     // Table time that has not ended yet may end later: the notices keep running.
-    bool any = false;
-    while (rows.next()) {
-        any = true;
-        const bool open_order = !rows.value("order_found").isNull() && rows.value("closed").toInt() != 1
-                                && rows.value("printed").toInt() != 1;
-        if (open_order)
-            show_alert_window(this, "Время вышло!", rows.value("nobj").toString());
-    }
-    return any;
+    const QList<TFinishedTariff> tariffs = finished_tariffs();
+    for (const TFinishedTariff &tariff : tariffs)
+        if (tariff.order_open)
+            show_alert_window(this, "Время вышло!", tariff.table_name);
+    return !tariffs.isEmpty();
 }

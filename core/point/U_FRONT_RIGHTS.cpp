@@ -2,7 +2,7 @@
 
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 
 #include <QSqlQuery>

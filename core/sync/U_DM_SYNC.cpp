@@ -8,8 +8,8 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/mainwin/U_MAIN.h"
-#include "core/mainwin/U_MAIN_SLOTS.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/sync/U_SYNC_REMAINS.h"
 #include "core/sync/U_SYNC_THREAD.h"
 #include "core/sync/U_SYNC_UPLOAD.h"
@@ -163,17 +163,8 @@ void TDM_SYNC::start()
 
 void TDM_SYNC::updateStatus()
 {
-    if (!FM_MAIN)
-        return;
-    FM_MAIN->lbl_inf_download->setText("Синхронизация");
-    FM_MAIN->lbl_inf_download->setVisible(FM_MAIN->lbl_inf_download->isHidden());
-    if (FM_MAIN->pb_download1->isHidden())
-        FM_MAIN->pb_download1->setValue(0);
-    FM_MAIN->pb_download1->setVisible(FM_MAIN->pb_download1->isHidden());
-    if (FM_MAIN->tmr_pb->isActive())
-        FM_MAIN->tmr_pb->stop();
-    else
-        FM_MAIN->tmr_pb->start();
+    if (main_window_view)
+        main_window_view->toggle_sync_indicator();
 }
 
 void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
@@ -427,12 +418,4 @@ void TDM_SYNC::remains_update(const QSqlDatabase &ThConnection)
 void TDM_SYNC::delete_orders(const QSqlDatabase &ThConnection)
 {
     delete_synced_orders(ThConnection, delete_old_orders_only);
-}
-
-void register_sync_slots()
-{
-    sync_start_slot = [] {
-        if (DM_SYNC)
-            DM_SYNC->start();
-    };
 }

@@ -55,9 +55,6 @@ private:
 
 extern TDM_SYNC *DM_SYNC;
 
-// Fills the main window's synchronisation slot: its timer starts runs through DM_SYNC from then on.
-void register_sync_slots();
-
 class QThread;
 extern QThread *sync_thread;   // the running synchronisation thread, empty when none runs
 extern int sync_iteration;     // the pass counter 0, 1, 2: the table set and every second run's low priority

@@ -6,7 +6,8 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "core/point/U_FRONT_RIGHTS.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 
 #include <sys/resource.h>
@@ -25,41 +26,34 @@ constexpr int lowest_priority_nice = 10;
 void show_sign_in_failure()
 {
     run_on_main_thread([] {
-        if (!FM_MAIN)
+        if (!main_window_view)
             return;
-        FM_MAIN->lbl_ap_wp_cap1->setVisible(false);
-        FM_MAIN->lbl_ap_wp_cap2->setVisible(false);
-        FM_MAIN->lbl_ap_wp1->setText("ОШИБКА АВТОРИЗАЦИИ!");
-        FM_MAIN->lbl_ap_wp2->setText("ПРОВЕРЬТЕ ИНТЕРНЕТ!");
-        FM_MAIN->lblNoInternet->setVisible(true);
+        main_window_view->show_identity_failed();
+        main_window_view->show_internet_lost(true);
     });
 }
 
 void show_point_and_workplace()
 {
     run_on_main_thread([] {
-        if (!FM_MAIN)
-            return;
-        FM_MAIN->lbl_ap_wp1->setText(point_name + "\n");
-        FM_MAIN->lbl_ap_wp2->setText(workplace_name);
-        FM_MAIN->lbl_ap_wp_cap1->setVisible(true);
-        FM_MAIN->lbl_ap_wp_cap2->setVisible(true);
+        if (main_window_view)
+            main_window_view->show_identity(point_name, workplace_name);
     });
 }
 
 void show_internet_found()
 {
     run_on_main_thread([] {
-        if (FM_MAIN)
-            FM_MAIN->lblNoInternet->setVisible(false);
+        if (main_window_view)
+            main_window_view->show_internet_lost(false);
     });
 }
 
 void show_step(const QString &text)
 {
     run_on_main_thread([&text] {
-        if (FM_MAIN)
-            FM_MAIN->lbl_inf_download->setText(text);
+        if (main_window_view)
+            main_window_view->show_sync_step(text);
     });
 }
 
@@ -76,11 +70,8 @@ void show_last_sync(const QSqlDatabase &connection)
                 report_error(error);
             }
         }
-        if (!FM_MAIN)
-            return;
-        FM_MAIN->lbl_last_sync->setText("  Данные получены:    " + received + "\n  Данные отправлены: " + sent + "\n");
-        // The label grows with its text and keeps its place above the bottom edge.
-        FM_MAIN->FormResize();
+        if (main_window_view)
+            main_window_view->show_last_sync(received, sent);
     });
 }
 
@@ -167,8 +158,8 @@ void TSyncThread::ThreadTerminate(QThread *Sender)
     if (Sender != sync_thread)
         return;
     sync_thread = nullptr;
-    if (FM_MAIN)
-        FM_MAIN->Timer->setInterval(sync_interval_ms);
+    if (main_window_view)
+        main_window_view->set_sync_interval(sync_interval_ms);
     try {
         load_configuration();
     } catch (const std::exception &error) {

@@ -1,7 +1,8 @@
 #include "core/touch/HelperUnit.h"
 
 #include "core/touch/TouchWidgets.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -136,7 +137,7 @@ void show_helper_alert(const TMyAlertMessage &messages)
     if (messages.isEmpty())
         return;
     if (!Helper) {
-        Helper = new THelper(FM_MAIN);
+        Helper = new THelper(main_window_view ? main_window_view->widget() : nullptr);
         QObject::connect(Helper, &QObject::destroyed, [] { Helper = nullptr; });
     }
     Helper->show_pages(messages, QCursor::pos());

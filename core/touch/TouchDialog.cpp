@@ -1,6 +1,7 @@
 #include "core/touch/TouchDialog.h"
 
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/touch/WindowPresentation.h"
 
 #include <QGuiApplication>
@@ -23,8 +24,8 @@ void TTouchDialog::showEvent(QShowEvent *event)
 void center_on_main_window(QWidget *window)
 {
     QRect area;
-    if (FM_MAIN && FM_MAIN->isVisible())
-        area = FM_MAIN->frameGeometry();
+    if (main_window_view && main_window_view->widget()->isVisible())
+        area = main_window_view->widget()->frameGeometry();
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
     else

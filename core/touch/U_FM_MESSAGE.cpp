@@ -3,7 +3,7 @@
 #include "core/base/Beep.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
 #include "core/touch/WindowPresentation.h"
 

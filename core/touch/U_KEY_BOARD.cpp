@@ -4,7 +4,8 @@
 #include "core/point/U_CONFIG.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/touch/WindowPresentation.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 
 #include <QGridLayout>
@@ -212,16 +213,6 @@ void TFM_KEY_BOARD::applyColours()
                       .arg(colour));
 }
 
-void TFM_KEY_BOARD::applyDisplayQuality()
-{
-    const auto strategy = quality_visible == 0 ? QFont::NoAntialias : QFont::PreferDefault;
-    for (QWidget *widget : findChildren<QWidget *>()) {
-        QFont font = widget->font();
-        font.setStyleStrategy(strategy);
-        widget->setFont(font);
-    }
-}
-
 bool TFM_KEY_BOARD::entryAllowed(const QString &text) const
 {
     if (is_pwd)
@@ -320,7 +311,7 @@ bool TFM_KEY_BOARD::eventFilter(QObject *watched, QEvent *event)
 void TFM_KEY_BOARD::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    applyDisplayQuality();
+    apply_plain_display(this, quality_visible == 0);
     focusEntry();
 }
 

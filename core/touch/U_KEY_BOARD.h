@@ -45,7 +45,6 @@ private:
     void focusEntry();
     bool entryAllowed(const QString &text) const;
     void applyColours();
-    void applyDisplayQuality();
 
     QLabel *lbl_caption;
     QLineEdit *edt_input;

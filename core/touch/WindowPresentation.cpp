@@ -10,11 +10,9 @@
 #include <QPointer>
 #include <QWindow>
 
-#include <clocale>
 #include <cmath>
 
 bool show_modal = false;
-TFormatSettings format_settings;
 
 void apply_window_mode(QWidget *form)
 {
@@ -83,18 +81,6 @@ void center_control(QWidget *control, QWidget *form, int top_offset, int left_of
                   form->height() / 2 + top_offset - control->height() / 2);
 }
 
-void set_format_settings()
-{
-    format_settings = TFormatSettings();
-    // The C library writes and reads numbers with the decimal point whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-}
-
-QString date_time_to_str(const QDateTime &moment)
-{
-    return QLocale::c().toString(moment, format_settings.short_date_format + ' ' + format_settings.long_time_format);
-}
-
 double string_to_float(const QString &text)
 {
     QString number = text.trimmed();
@@ -113,13 +99,14 @@ void show_smart_message(TSmartMessage *box, const QString &text, int font_size, 
     box->showMessage(text, font, font_colour, 1500, 2000);
 }
 
-void apply_plain_display(QWidget *form)
+void apply_plain_display(QWidget *form, bool plain)
 {
+    const auto strategy = plain ? QFont::NoAntialias : QFont::PreferDefault;
     QList<QWidget *> widgets = form->findChildren<QWidget *>();
     widgets.prepend(form);
     for (QWidget *widget : std::as_const(widgets)) {
         QFont font = widget->font();
-        font.setStyleStrategy(QFont::NoAntialias);
+        font.setStyleStrategy(strategy);
         widget->setFont(font);
     }
 }

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/base/FormatSettings.h"
+
 #include <stdexcept>
 
 class QDialog;
@@ -31,25 +33,6 @@ int show_form_modal(QDialog *form, bool apply_mode);
 // Places the control at the form's centre, moved by the offsets.
 void center_control(QWidget *control, QWidget *form, int top_offset, int left_offset);
 
-// The program-wide format settings: dates, times and numbers written as text.
-struct TFormatSettings
-{
-    QChar date_separator = '.';
-    QChar time_separator = ':';
-    QChar decimal_separator = '.';
-    QString short_date_format = "dd.MM.yyyy";
-    QString long_date_format = "d MMMM yyyy 'г.'";
-    QString short_time_format = "H:mm";
-    QString long_time_format = "H:mm:ss";
-};
-extern TFormatSettings format_settings;
-
-// Sets the program-wide format settings (and the C and Qt number locales to the decimal point).
-void set_format_settings();
-
-// A date and time as text: the short date, a blank and the long time.
-QString date_time_to_str(const QDateTime &moment);
-
 // The conversion error of a text that is not a number.
 class EConvertError : public std::runtime_error
 {
@@ -63,5 +46,6 @@ double string_to_float(const QString &text);
 // One short self-closing notice of a window's smart-message component, in Arial of the given size and colour.
 void show_smart_message(TSmartMessage *box, const QString &text, int font_size, const QColor &font_colour);
 
-// The plain display of weak machines (quality_visible 0): every text of the window drawn without antialiasing.
-void apply_plain_display(QWidget *form);
+// The plain display of weak machines (quality_visible 0): every text of the window drawn without antialiasing;
+// plain false brings the default drawing back.
+void apply_plain_display(QWidget *form, bool plain = true);

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/mainwin/U_MAIN.h"
+#include "MainWindowParts.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -417,8 +417,8 @@ private slots:
         compose_cloud_address();
         QCOMPARE(cloud_base_url(), base);
         QCOMPARE(use_https, https);
-        QCOMPARE(FM_MAIN->lblHTTPS->isVisibleTo(FM_MAIN), https);
-        QCOMPARE(FM_MAIN->LabelPreBetta->isVisibleTo(FM_MAIN), settings.contains("PreBetta=1"));
+        QCOMPARE(main_part<QLabel>("lblHTTPS")->isVisibleTo(FM_MAIN), https);
+        QCOMPARE(main_part<QLabel>("LabelPreBetta")->isVisibleTo(FM_MAIN), settings.contains("PreBetta=1"));
         QCOMPARE(get_registry_value("cluster", QString()), cluster);
         if (base.startsWith("http://10.0.0.5"))
             QCOMPARE(cloud_region_suffix, QString("080"));

@@ -2,10 +2,10 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/mainwin/U_MAIN.h"
+#include "MainWindowParts.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/RegistryStore.h"
 
@@ -117,9 +117,9 @@ private slots:
         QCOMPARE(option(db, "idap"), QString("101"));
         QCOMPARE(option(db, "m_usediscount"), QString("1"));
         QCOMPARE(option(db, "m_useegais"), QString("0"));
-        QVERIFY(FM_MAIN->lbl_ap_wp_cap1->isVisibleTo(FM_MAIN));
-        QCOMPARE(FM_MAIN->lbl_ap_wp1->text(), QString("Кафе Демо\n"));
-        QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("Касса 1"));
+        QVERIFY(main_part<QLabel>("lbl_ap_wp_cap1")->isVisibleTo(FM_MAIN));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp1")->text(), QString("Кафе Демо\n"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2")->text(), QString("Касса 1"));
         QCOMPARE(get_registry_value("cookie_count", ""), QString("1"));
         QVERIFY(get_registry_value("cookie_0", "").startsWith("PHPSESSID="));
         const QString hash = db.scalar("SELECT password FROM t_workplace WHERE workplaceid=1001").toString();
@@ -129,20 +129,20 @@ private slots:
         // The light check writes no cookies, no module options and no labels.
         set_registry_value("cookie_count", "0");
         QVERIFY(db.exec("UPDATE c_base SET key_value='7' WHERE key_name='m_usediscount'"));
-        FM_MAIN->lbl_ap_wp1->setText("light");
+        main_part<QLabel>("lbl_ap_wp1")->setText("light");
         workplace_id = 0;
         QVERIFY(DM_HTTP->checkConnection(db.db(), true));
         QCOMPARE(workplace_id, 1001);
         QCOMPARE(get_registry_value("cookie_count", ""), QString("0"));
         QCOMPARE(option(db, "m_usediscount"), QString("7"));
-        QCOMPARE(FM_MAIN->lbl_ap_wp1->text(), QString("light"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp1")->text(), QString("light"));
 
         // The sign-out ends the session: the next check fails and says so on the main window.
         QVERIFY(cloud_logout());
         QVERIFY(!DM_HTTP->checkConnection(db.db(), true));
-        QVERIFY(!FM_MAIN->lbl_ap_wp_cap1->isVisibleTo(FM_MAIN));
-        QCOMPARE(FM_MAIN->lbl_ap_wp1->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
-        QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
+        QVERIFY(!main_part<QLabel>("lbl_ap_wp_cap1")->isVisibleTo(FM_MAIN));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp1")->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2")->text(), QString("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
     }
 
     void notRememberedSignInKeepsTheStoredLogin()
@@ -260,7 +260,7 @@ private slots:
         if (accepted)
             QCOMPARE(webkassa_plg, webkassa);
         else
-            QCOMPARE(FM_MAIN->lbl_ap_wp1->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
+            QCOMPARE(main_part<QLabel>("lbl_ap_wp1")->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
         QCOMPARE(launcher_server_version(), version);
         set_webkassa_plugin(false);
     }
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(db.open());
         QVERIFY(signIn(db));
         point_id = 0;
-        FM_MAIN->lbl_ap_wp2->clear();
+        main_part<QLabel>("lbl_ap_wp2")->clear();
         const QString file = db.sqlitePath();
         bool checked = false;
         QThread *worker = QThread::create([&checked, file] {
@@ -343,7 +343,7 @@ private slots:
         delete worker;
         QVERIFY(checked);
         QCOMPARE(point_id, 101);
-        QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("Касса 1"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2")->text(), QString("Касса 1"));
     }
 
     void usageStatistics()

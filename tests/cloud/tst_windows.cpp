@@ -8,7 +8,7 @@
 #include "core/mainwin/U_FM_LOGO.h"
 #include "core/mainwin/U_FM_SUPPORT_MAIN.h"
 #include "core/mainwin/U_LOGIN.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QApplication>
 #include <QCheckBox>

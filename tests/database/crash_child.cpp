@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 
 #include "core/database/U_DM_BASE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QApplication>
 #include <QSqlQuery>

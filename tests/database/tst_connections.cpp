@@ -4,7 +4,7 @@
 #include "core/touch/PromptSeam.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QApplication>
 #include <QDir>

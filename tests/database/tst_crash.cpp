@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "core/database/U_DM_BASE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "core/touch/PromptSeam.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/mainwin/U_MAIN.h"
+#include "MainWindowParts.h"
 #include "platform/PasswordHash.h"
 
 #include <QApplication>
@@ -146,10 +146,10 @@ private slots:
         QCOMPARE(workplace_id, 0);
         QCOMPARE(DM_BASE->offline_auth("kassa1.acme", "Пароль-1"), QString("ok"));
         QCOMPARE(workplace_id, 34);
-        QVERIFY(!window.lbl_ap_wp_cap1->isVisibleTo(&window));
-        QVERIFY(!window.lbl_ap_wp_cap2->isVisibleTo(&window));
-        QCOMPARE(window.lbl_ap_wp1->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
-        QCOMPARE(window.lbl_ap_wp2->text(), QString("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
+        QVERIFY(!main_part<QLabel>("lbl_ap_wp_cap1", &window)->isVisibleTo(&window));
+        QVERIFY(!main_part<QLabel>("lbl_ap_wp_cap2", &window)->isVisibleTo(&window));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp1", &window)->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2", &window)->text(), QString("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
         FM_MAIN = nullptr;
 
         // A check without fresh credentials updates the rest and keeps the stored sign-in.

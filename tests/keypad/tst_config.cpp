@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "PromptTexts.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/PromptSeam.h"
 #include "core/point/U_CONFIG.h"
 #include "core/touch/WindowPresentation.h"

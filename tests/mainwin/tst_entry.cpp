@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MainWindowParts.h"
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
@@ -124,12 +125,12 @@ private:
 
     QList<QPushButton *> tiles() const
     {
-        return FM_MAIN->div_interface_btn->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+        return main_part<QWidget>("div_interface_btn")->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     }
 
     QPushButton *tile(int ordinal) const
     {
-        return FM_MAIN->div_interface_btn->findChild<QPushButton *>("btn_interface_" + QString::number(ordinal));
+        return main_part<QWidget>("div_interface_btn")->findChild<QPushButton *>("btn_interface_" + QString::number(ordinal));
     }
 
     QStringList journal()
@@ -149,7 +150,7 @@ private:
         FM_MAIN->findChild<QPushButton *>("btn_key_enter")->click();
     }
 
-    bool pad_shown() const { return FM_MAIN->pnl_calc->isVisibleTo(FM_MAIN); }
+    bool pad_shown() const { return main_part<QFrame>("pnl_calc")->isVisibleTo(FM_MAIN); }
 
 private slots:
     void initTestCase()
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(seam.shown[0].text, text);
         QCOMPARE(seam.shown[0].mode, help);
         QVERIFY(opened.isEmpty());
-        QCOMPARE(FM_MAIN->edit1->text(), QString());
+        QCOMPARE(main_part<QLineEdit>("edit1")->text(), QString());
         QVERIFY(pad_shown());
         QVERIFY(!FM_MAIN->interface_buttons_shown());
     }
@@ -232,8 +233,8 @@ private slots:
         // Twice: the statistics row is made once and then only touched.
         type_code("111");
         QVERIFY(db.exec("UPDATE p_interface_statistic SET lastaction=NULL"));
-        FM_MAIN->edit1->setText("111");
-        QTest::keyClick(FM_MAIN->edit1, Qt::Key_Return);
+        main_part<QLineEdit>("edit1")->setText("111");
+        QTest::keyClick(main_part<QLineEdit>("edit1"), Qt::Key_Return);
 
         QCOMPARE(seam.shown.size(), 0);
         QCOMPARE(opened.size(), 2);
@@ -266,10 +267,10 @@ private slots:
         QVERIFY(!pad_shown());
         QVERIFY(opened.isEmpty());
         // Three interfaces in the order of their numbers: two half-width tiles, then one of full width.
-        const int full = FM_MAIN->btn_interface->width();
-        const int height = FM_MAIN->btn_interface->height();
+        const int full = main_part<QWidget>("btn_interface")->width();
+        const int height = main_part<QWidget>("btn_interface")->height();
         QCOMPARE(tiles().size(), 3);
-        QCOMPARE(FM_MAIN->div_interface_btn->height(), 2 * height);
+        QCOMPARE(main_part<QWidget>("div_interface_btn")->height(), 2 * height);
         const int tags[] = {2, 4, 14};
         for (int i = 1; i <= 3; ++i) {
             QCOMPARE(tile(i)->property("tag").toInt(), tags[i - 1]);
@@ -298,7 +299,7 @@ private slots:
         // Five interfaces make three rows; a screen not in this build gives a disabled tile.
         type_code("777");
         QCOMPARE(tiles().size(), 5);
-        QCOMPARE(FM_MAIN->div_interface_btn->height(), 3 * height);
+        QCOMPARE(main_part<QWidget>("div_interface_btn")->height(), 3 * height);
         QCOMPARE(tile(5)->property("tag").toInt(), 18);
         QVERIFY(!tile(5)->isEnabled());
         QVERIFY(tile(4)->isEnabled());
@@ -404,6 +405,25 @@ private slots:
         QVERIFY(screen_log_text().contains("касса сломалась"));
     }
 
+    void withoutTheCodeCheckNoCodeSignsIn_data() { TestDatabase::addKinds(); }
+
+    // Not even the employee whose id is the "no employee" answer 0.
+    void withoutTheCodeCheckNoCodeSignsIn()
+    {
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(seed(db, true), qPrintable(db.lastError()));
+        QVERIFY(db.exec("INSERT INTO s_employee (id, name, isuser, mark_deleted) VALUES (0, 'Нуль', 1, 0)"));
+        QVERIFY(db.exec("INSERT INTO t_employee_workplace (id, employeeid, wpid) VALUES (100, 0, 1001)"));
+        QVERIFY(db.exec("INSERT INTO t_employee_interface (id, employeeid, rollid) VALUES (100, 0, 10)"));
+        get_pwd_emp_result_slot = nullptr;
+        TPromptSeam seam;
+        type_code("111");
+        QCOMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown[0].text, wrong_code_text);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(pad_shown());
+    }
+
     void databaseErrorGoesToTheScreenLog()
     {
         TEST_DATABASE(db, "sqlite");
@@ -452,23 +472,23 @@ private slots:
         set_registry_value("settings_pwd", "40213");
 
         // The diagnostic code in the field toggles the log once per Enter.
-        const bool logShown = FM_MAIN->Memo1->isVisibleTo(FM_MAIN);
-        QTest::keyClicks(FM_MAIN->edit1, "2968014");
-        QTest::keyClick(FM_MAIN->edit1, Qt::Key_Return);
-        QCOMPARE(FM_MAIN->Memo1->isVisibleTo(FM_MAIN), !logShown);
+        const bool logShown = main_part<QPlainTextEdit>("Memo1")->isVisibleTo(FM_MAIN);
+        QTest::keyClicks(main_part<QLineEdit>("edit1"), "2968014");
+        QTest::keyClick(main_part<QLineEdit>("edit1"), Qt::Key_Return);
+        QCOMPARE(main_part<QPlainTextEdit>("Memo1")->isVisibleTo(FM_MAIN), !logShown);
         QCOMPARE(FM_MAIN->typed_keys, QString());
-        QCOMPARE(FM_MAIN->edit1->text(), QString());
+        QCOMPARE(main_part<QLineEdit>("edit1")->text(), QString());
 
         // The settings code asks the settings password once; the right one opens the settings.
         seam.queue(TPromptAnswer::typed("40213"));
-        QTest::keyClicks(FM_MAIN->edit1, "5862047");
-        QTest::keyClick(FM_MAIN->edit1, Qt::Key_Return);
+        QTest::keyClicks(main_part<QLineEdit>("edit1"), "5862047");
+        QTest::keyClick(main_part<QLineEdit>("edit1"), Qt::Key_Return);
         QCOMPARE(seam.shown.size(), 1);
         QCOMPARE(seam.shown[0].kind, QString("keypad"));
         QCOMPARE(seam.shown[0].caption, QString("Введите пароль настроек"));
         QCOMPARE(seam.shown[0].mode, QString("pwd"));
         QCOMPARE(settings, 1);
-        QVERIFY(FM_MAIN->pnl_calc->isVisibleTo(FM_MAIN));
+        QVERIFY(main_part<QFrame>("pnl_calc")->isVisibleTo(FM_MAIN));
 
         // A wrong settings password opens nothing.
         seam.queue(TPromptAnswer::typed("1"));
@@ -476,17 +496,17 @@ private slots:
         QCOMPARE(settings, 1);
 
         // Escape forgets what was typed.
-        QTest::keyClicks(FM_MAIN->edit1, "ex");
-        QTest::keyClick(FM_MAIN->edit1, Qt::Key_Escape);
+        QTest::keyClicks(main_part<QLineEdit>("edit1"), "ex");
+        QTest::keyClick(main_part<QLineEdit>("edit1"), Qt::Key_Escape);
         QCOMPARE(FM_MAIN->typed_keys, QString());
-        FM_MAIN->edit1->clear();
-        FM_MAIN->Memo1->setVisible(logShown);
+        main_part<QLineEdit>("edit1")->clear();
+        main_part<QPlainTextEdit>("Memo1")->setVisible(logShown);
     }
 
     void helpOfTheCodeField()
     {
         TPromptSeam seam;
-        QTest::mouseClick(FM_MAIN->imgEmpCode, Qt::LeftButton);
+        QTest::mouseClick(main_part<QLabel>("imgEmpCode"), Qt::LeftButton);
         QCOMPARE(seam.shown.size(), 1);
         QCOMPARE(seam.shown[0].text, QString("Код сотрудника для входа в рабочий интерфейс"));
         QVERIFY(seam.shown[0].mode.startsWith("HELP: Каждый сотрудник имеет персональный код"));
@@ -495,22 +515,22 @@ private slots:
 
     void codePadKeys()
     {
-        FM_MAIN->edit1->clear();
+        main_part<QLineEdit>("edit1")->clear();
         for (const char *key : {"btn_key_1", "btn_key_2", "btn_key_dot", "btn_key_3", "btn_key_del", "btn_key_0"})
             FM_MAIN->findChild<QPushButton *>(key)->click();
-        QCOMPARE(FM_MAIN->edit1->text(), QString("12.0"));
-        QCOMPARE(FM_MAIN->edit1->cursorPosition(), 4);
+        QCOMPARE(main_part<QLineEdit>("edit1")->text(), QString("12.0"));
+        QCOMPARE(main_part<QLineEdit>("edit1")->cursorPosition(), 4);
         FM_MAIN->findChild<QPushButton *>("btn_key_clear")->click();
-        QCOMPARE(FM_MAIN->edit1->text(), QString());
+        QCOMPARE(main_part<QLineEdit>("edit1")->text(), QString());
 
         // The layout of a 390 x 390 pad: keys a third wide less 2, Enter double width plus 1.
         FM_MAIN->layout_code_pad();
         const QPushButton *seven = FM_MAIN->findChild<QPushButton *>("btn_key_7");
         const QPushButton *enter = FM_MAIN->findChild<QPushButton *>("btn_key_enter");
         const QPushButton *clear = FM_MAIN->findChild<QPushButton *>("btn_key_clear");
-        const int keyHeight = (390 - FM_MAIN->label2->height() - FM_MAIN->edit1->height() - 5) / 5;
+        const int keyHeight = (390 - main_part<QLabel>("label2")->height() - main_part<QLineEdit>("edit1")->height() - 5) / 5;
         QCOMPARE(seven->size(), QSize(128, keyHeight));
-        QCOMPARE(seven->pos(), QPoint(2, FM_MAIN->edit1->geometry().bottom() + 2));
+        QCOMPARE(seven->pos(), QPoint(2, main_part<QLineEdit>("edit1")->geometry().bottom() + 2));
         QCOMPARE(enter->width(), 2 * 128 + 1);
         QCOMPARE(enter->pos(), QPoint(2 + 129, clear->y()));
         QCOMPARE(clear->y(), seven->y() + 4 * (keyHeight + 1));
@@ -524,11 +544,11 @@ private slots:
         set_registry_value("proxy_url", "http://127.0.0.1:" + QString::number(TestBackoffice::closedPort()));
         compose_cloud_address();
         TPromptSeam seam;
-        QTest::keyClicks(FM_MAIN->edit1, "exit");
-        QTest::keyClick(FM_MAIN->edit1, Qt::Key_Return);
+        QTest::keyClicks(main_part<QLineEdit>("edit1"), "exit");
+        QTest::keyClick(main_part<QLineEdit>("edit1"), Qt::Key_Return);
         QVERIFY(FM_MAIN->exit_done);
         QCOMPARE(seam.shown.size(), 0);
-        QCOMPARE(FM_MAIN->edit1->text(), QString());
+        QCOMPARE(main_part<QLineEdit>("edit1")->text(), QString());
         QCOMPARE(get_registry_value("NotCorectTerminated", ""), QString("0"));
         FM_MAIN->exit_done = false;
     }

@@ -1,8 +1,9 @@
 #include "MainWindowFixture.h"
+#include "MainWindowParts.h"
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "platform/InstallationFile.h"
@@ -136,8 +137,8 @@ private slots:
         base_account_id = 0;
         config_missing = true;
         partner_info_1.clear();
-        FM_MAIN->Timer->setInterval(600000);
-        FM_MAIN->btn_chat_main->setVisible(false);
+        main_part<QTimer>("Timer")->setInterval(600000);
+        main_part<QPushButton>("btn_chat_main")->setVisible(false);
         TScreenLog::instance().clear();
     }
 
@@ -186,7 +187,7 @@ private slots:
         QCOMPARE(FM_LOGO->Label1->text(), QString("Авторизация в облаке..."));
         QCOMPARE(account_id, 15);
         QCOMPARE(workplace_id, 1001);
-        QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("Касса 1"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2")->text(), QString("Касса 1"));
         QCOMPARE(db.scalar("SELECT isonline FROM t_workplace WHERE workplaceid=1001").toInt(), 1);
 
         // Without the configuration the first synchronisation runs a second later; with it, the watchdog. A load
@@ -195,21 +196,21 @@ private slots:
             QVERIFY(screen_log_text().contains("Ошибка при загрузке конфигурации: \"abc\" не является целым числом"));
         configured = configured && !loadRaises;
         QCOMPARE(config_missing, !configured);
-        QVERIFY(FM_MAIN->Timer->isActive());
-        QCOMPARE(FM_MAIN->Timer->interval(), configured ? 600000 : 1000);
+        QVERIFY(main_part<QTimer>("Timer")->isActive());
+        QCOMPARE(main_part<QTimer>("Timer")->interval(), configured ? 600000 : 1000);
         QCOMPARE(DM_BASE->tmr_check_conn->isActive(), configured);
-        QCOMPARE(FM_MAIN->tmr_chat->isActive(), configured);
-        QCOMPARE(FM_MAIN->btn_chat_main->isVisibleTo(FM_MAIN), configured);
+        QCOMPARE(main_part<QTimer>("tmr_chat")->isActive(), configured);
+        QCOMPARE(main_part<QPushButton>("btn_chat_main")->isVisibleTo(FM_MAIN), configured);
         QCOMPARE(printThreads, configured ? 1 : 0);
-        QVERIFY(FM_MAIN->TimerReqList->isActive());
-        QVERIFY(!FM_MAIN->Timer_posua->isActive());
-        QVERIFY(FM_MAIN->TimerChekINet->isActive());
+        QVERIFY(main_part<QTimer>("TimerReqList")->isActive());
+        QVERIFY(!main_part<QTimer>("Timer_posua")->isActive());
+        QVERIFY(main_part<QTimer>("TimerChekINet")->isActive());
 
-        QCOMPARE(FM_MAIN->Label_logo_inf->text(), " " + version_label + "\n Тип базы:" + kind);
-        QCOMPARE(FM_MAIN->LabelVersion->text(), " Kumbrex.FrontOffice." + version_string);
-        QVERIFY(FM_MAIN->ContactPanel->isVisibleTo(FM_MAIN));
-        QVERIFY(!FM_MAIN->PartnerPanel->isVisibleTo(FM_MAIN));
-        QVERIFY(FM_MAIN->btn_sync_mf->isVisibleTo(FM_MAIN));
+        QCOMPARE(main_part<QLabel>("Label_logo_inf")->text(), " " + version_label + "\n Тип базы:" + kind);
+        QCOMPARE(main_part<QLabel>("LabelVersion")->text(), " Kumbrex.FrontOffice." + version_string);
+        QVERIFY(main_part<QFrame>("ContactPanel")->isVisibleTo(FM_MAIN));
+        QVERIFY(!main_part<QFrame>("PartnerPanel")->isVisibleTo(FM_MAIN));
+        QVERIFY(main_part<QPushButton>("btn_sync_mf")->isVisibleTo(FM_MAIN));
         QCOMPARE(abnormal_last_exit, lastRun == "1");
         QCOMPARE(get_registry_value("NotCorectTerminated", ""), QString("1"));
         QVERIFY(db.scalar("SELECT count(*) FROM c_key_bindings").toInt() > 0);
@@ -452,8 +453,8 @@ private slots:
         QFETCH(bool, warning);
         QFETCH(int, level);
         QCOMPARE(FM_MAIN->show_disk_space("/", free), level);
-        QCOMPARE(FM_MAIN->lblDiskSpace->isVisibleTo(FM_MAIN), warning);
-        QCOMPARE(FM_MAIN->lblDiskSpace->text(),
+        QCOMPARE(main_part<QLabel>("lblDiskSpace")->isVisibleTo(FM_MAIN), warning);
+        QCOMPARE(main_part<QLabel>("lblDiskSpace")->text(),
                  QString("Места на диске / осталось меньше 3 Гб. Рекомендуется скопировать программу на другой диск!"));
         QVERIFY(screen_log_text().contains("Свободное место на рабочем диске /: "));
     }

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MainWindowParts.h"
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
@@ -122,29 +123,29 @@ private slots:
     void activationFollowsTheNoticeFlags()
     {
         FM_MAIN->FormActivate();
-        QVERIFY(FM_MAIN->TimerReservation->isActive());
-        QVERIFY(FM_MAIN->TimerTarifEndSession->isActive());
+        QVERIFY(main_part<QTimer>("TimerReservation")->isActive());
+        QVERIFY(main_part<QTimer>("TimerTarifEndSession")->isActive());
         reservation_reminders_on = false;
         FM_MAIN->FormActivate();
-        QVERIFY(!FM_MAIN->TimerReservation->isActive());
-        QVERIFY(FM_MAIN->TimerTarifEndSession->isActive());
+        QVERIFY(!main_part<QTimer>("TimerReservation")->isActive());
+        QVERIFY(main_part<QTimer>("TimerTarifEndSession")->isActive());
     }
 
     void synchronisationTimer()
     {
         int runs = 0;
         sync_start_slot = [&runs] { ++runs; };
-        FM_MAIN->Timer->setInterval(1000);
+        main_part<QTimer>("Timer")->setInterval(1000);
         FM_MAIN->TimerTimer();
         QCOMPARE(runs, 1);
-        QVERIFY(FM_MAIN->Timer->isActive());
+        QVERIFY(main_part<QTimer>("Timer")->isActive());
         // Only while the main window is visible.
         FM_MAIN->hide();
         FM_MAIN->TimerTimer();
         FM_MAIN->show();
         QCOMPARE(runs, 1);
-        QVERIFY(FM_MAIN->Timer->isActive());
-        FM_MAIN->Timer->setInterval(600000);
+        QVERIFY(main_part<QTimer>("Timer")->isActive());
+        main_part<QTimer>("Timer")->setInterval(600000);
     }
 
     void periodicHooks()
@@ -156,31 +157,31 @@ private slots:
         FM_MAIN->TimerReqListTimer();
         QCOMPARE(lights, 1);
         QCOMPARE(requests, 1);
-        QVERIFY(FM_MAIN->Timer_posua->isActive());
-        QVERIFY(FM_MAIN->TimerReqList->isActive());
+        QVERIFY(main_part<QTimer>("Timer_posua")->isActive());
+        QVERIFY(main_part<QTimer>("TimerReqList")->isActive());
         // Empty slots: nothing happens, the timers keep running.
         clear_main_window_slots();
         FM_MAIN->Timer_posuaTimer();
-        QVERIFY(FM_MAIN->Timer_posua->isActive());
+        QVERIFY(main_part<QTimer>("Timer_posua")->isActive());
 
-        FM_MAIN->pb_download1->setRange(0, 3);
-        FM_MAIN->pb_download1->setValue(2);
+        main_part<QProgressBar>("pb_download1")->setRange(0, 3);
+        main_part<QProgressBar>("pb_download1")->setValue(2);
         FM_MAIN->tmr_pbTimer();
-        QCOMPARE(FM_MAIN->pb_download1->value(), 3);
+        QCOMPARE(main_part<QProgressBar>("pb_download1")->value(), 3);
         FM_MAIN->tmr_pbTimer();
-        QCOMPARE(FM_MAIN->pb_download1->value(), 1);
+        QCOMPARE(main_part<QProgressBar>("pb_download1")->value(), 1);
     }
 
     void internetCheck()
     {
         QVERIFY(backoffice.reset());
         FM_MAIN->TimerChekINetTimer();
-        QVERIFY(!FM_MAIN->lblNoInternet->isVisibleTo(FM_MAIN));
+        QVERIFY(!main_part<QLabel>("lblNoInternet")->isVisibleTo(FM_MAIN));
         set_registry_value("proxy_url", "http://127.0.0.1:" + QString::number(TestBackoffice::closedPort()));
         compose_cloud_address();
         FM_MAIN->TimerChekINetTimer();
-        QVERIFY(FM_MAIN->lblNoInternet->isVisibleTo(FM_MAIN));
-        QCOMPARE(FM_MAIN->lblNoInternet->text(), QString("НЕТ СВЯЗИ С \"ОБЛАКОМ\"!"));
+        QVERIFY(main_part<QLabel>("lblNoInternet")->isVisibleTo(FM_MAIN));
+        QCOMPARE(main_part<QLabel>("lblNoInternet")->text(), QString("НЕТ СВЯЗИ С \"ОБЛАКОМ\"!"));
     }
 
     void chatBadge_data() { TestDatabase::addKinds(); }
@@ -190,17 +191,17 @@ private slots:
         TEST_DATABASE_OPEN(db);
         QVERIFY(db.applySchema({"chat"}));
         use_chat = true;
-        FM_MAIN->btn_chat_main_badge->setVisible(false);
+        main_part<QLabel>("btn_chat_main_badge")->setVisible(false);
         QVERIFY(db.exec("INSERT INTO chat (id, msg) VALUES (1, 'привет')"));
         QCOMPARE(FM_MAIN->get_first_count(FM_MAIN->rec_count), 1);
         QCOMPARE(FM_MAIN->rec_count, 1);
         FM_MAIN->tmr_chatTimer();
-        QVERIFY(FM_MAIN->btn_chat_main_badge->isHidden());
+        QVERIFY(main_part<QLabel>("btn_chat_main_badge")->isHidden());
         for (int id = 2; id <= 4; ++id)
             QVERIFY(db.exec("INSERT INTO chat (id, msg) VALUES (?, 'ещё')", {id}));
         FM_MAIN->tmr_chatTimer();
-        QVERIFY(!FM_MAIN->btn_chat_main_badge->isHidden());
-        QCOMPARE(FM_MAIN->btn_chat_main_badge->text(), QString("3"));
+        QVERIFY(!main_part<QLabel>("btn_chat_main_badge")->isHidden());
+        QCOMPARE(main_part<QLabel>("btn_chat_main_badge")->text(), QString("3"));
         QCOMPARE(FM_MAIN->rec_count, 4);
 
         // The chat button hides the badge and counts again; without the chat nothing is counted.
@@ -208,7 +209,7 @@ private slots:
         show_chat_form_slot = [&chats] { ++chats; };
         FM_MAIN->btn_chat_mainClick();
         QCOMPARE(chats, 1);
-        QVERIFY(FM_MAIN->btn_chat_main_badge->isHidden());
+        QVERIFY(main_part<QLabel>("btn_chat_main_badge")->isHidden());
         use_chat = false;
         int untouched = 7;
         QCOMPARE(FM_MAIN->get_first_count(untouched), 0);
@@ -319,26 +320,26 @@ private slots:
     void sideMenu()
     {
         QVERIFY(!FM_MAIN->side_menu_shown());
-        QVERIFY(FM_MAIN->btn_exit->x() > FM_MAIN->width());
-        FM_MAIN->btnChanges->setVisible(false);
-        FM_MAIN->btnCoockedItems->setVisible(true);
-        FM_MAIN->btn_chat_main->setVisible(true);
-        QTest::mouseClick(FM_MAIN->MainButton, Qt::LeftButton);
+        QVERIFY(main_part<QPushButton>("btn_exit")->x() > FM_MAIN->width());
+        main_part<QPushButton>("btnChanges")->setVisible(false);
+        main_part<QPushButton>("btnCoockedItems")->setVisible(true);
+        main_part<QPushButton>("btn_chat_main")->setVisible(true);
+        QTest::mouseClick(main_part<QPushButton>("MainButton"), Qt::LeftButton);
         QVERIFY(FM_MAIN->side_menu_shown());
-        QVERIFY(FM_MAIN->TimerMenuHide->isActive());
-        const int left = FM_MAIN->width() - FM_MAIN->btn_exit->width() - FM_MAIN->pnl_spacer_left->width();
-        QCOMPARE(FM_MAIN->btn_exit->pos(), QPoint(left, FM_MAIN->MainButton->geometry().bottom() + 2));
-        QCOMPARE(FM_MAIN->btn_sync_mf->y(), FM_MAIN->btn_exit->y() + FM_MAIN->btn_exit->height() + 1);
+        QVERIFY(main_part<QTimer>("TimerMenuHide")->isActive());
+        const int left = FM_MAIN->width() - main_part<QPushButton>("btn_exit")->width() - main_part<QWidget>("pnl_spacer_left")->width();
+        QCOMPARE(main_part<QPushButton>("btn_exit")->pos(), QPoint(left, main_part<QPushButton>("MainButton")->geometry().bottom() + 2));
+        QCOMPARE(main_part<QPushButton>("btn_sync_mf")->y(), main_part<QPushButton>("btn_exit")->y() + main_part<QPushButton>("btn_exit")->height() + 1);
         // A hidden button takes no place in the column.
-        QCOMPARE(FM_MAIN->btnCoockedItems->y(), FM_MAIN->btnSupport->y() + FM_MAIN->btnSupport->height() + 1);
-        QCOMPARE(FM_MAIN->btn_chat_main->x(), left);
+        QCOMPARE(main_part<QPushButton>("btnCoockedItems")->y(), main_part<QPushButton>("btnSupport")->y() + main_part<QPushButton>("btnSupport")->height() + 1);
+        QCOMPARE(main_part<QPushButton>("btn_chat_main")->x(), left);
 
         // Seven seconds without a click fold it away; a second click does at once.
         FM_MAIN->TimerMenuHideTimer();
         QVERIFY(!FM_MAIN->side_menu_shown());
-        QVERIFY(FM_MAIN->btn_exit->x() > FM_MAIN->width());
-        QTest::mouseClick(FM_MAIN->MainButton, Qt::LeftButton);
-        QTest::mouseClick(FM_MAIN->MainButton, Qt::LeftButton);
+        QVERIFY(main_part<QPushButton>("btn_exit")->x() > FM_MAIN->width());
+        QTest::mouseClick(main_part<QPushButton>("MainButton"), Qt::LeftButton);
+        QTest::mouseClick(main_part<QPushButton>("MainButton"), Qt::LeftButton);
         QVERIFY(!FM_MAIN->side_menu_shown());
 
         // The synchronisation button asks first and runs the synchronisation on "Да".
@@ -367,7 +368,7 @@ private slots:
         QCOMPARE(seam.shown[0].text, QString("Дождитесь окончания синхронизации..."));
         QVERIFY(!FM_MAIN->exit_done);
         QVERIFY(DM_BASE->dbConnect().isOpen());
-        QVERIFY(FM_MAIN->pnl_calc->isVisibleTo(FM_MAIN));
+        QVERIFY(main_part<QFrame>("pnl_calc")->isVisibleTo(FM_MAIN));
     }
 
     void exitRefusedByThePassword()
@@ -384,7 +385,7 @@ private slots:
         QCOMPARE(asked, QStringList({"pwdexit \"Выход\""}));
         QVERIFY(!FM_MAIN->exit_done);
         QVERIFY(DM_BASE->dbConnect().isOpen());
-        QVERIFY(FM_MAIN->pnl_calc->isVisibleTo(FM_MAIN));
+        QVERIFY(main_part<QFrame>("pnl_calc")->isVisibleTo(FM_MAIN));
     }
 
     void exits_data()

@@ -2,6 +2,7 @@
 
 #include "core/base/KumbrexApplication.h"
 #include "core/base/kumbrexLogs.h"
+#include "core/touch/TouchStyle.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -76,7 +77,7 @@ private slots:
 int main(int argc, char **argv)
 {
     TestEnvironment environment;
-    TKumbrexApplication app(argc, argv);
+    TKumbrexApplication app(argc, argv, touch_style_sheet());
     app.setQuitOnLastWindowClosed(false);
     TestErrorLog test;
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/SqliteConnection.h"
 

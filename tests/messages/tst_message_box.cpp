@@ -4,7 +4,7 @@
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
 
 #include <QApplication>

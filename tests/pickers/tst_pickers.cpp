@@ -11,7 +11,7 @@
 #include "core/touch/U_FM_SELECT_EMPLOYEE.h"
 #include "core/touch/U_FM_SELECT_OBJECT.h"
 #include "core/point/U_HOT_KEYS.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
 
 #include <QApplication>

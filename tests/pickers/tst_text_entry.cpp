@@ -8,7 +8,7 @@
 #include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_FM_ORDER_NOTE.h"
 #include "core/touch/U_FM_VIRTUAL_BOARD.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
 
 #include <QApplication>

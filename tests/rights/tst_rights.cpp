@@ -4,7 +4,7 @@
 #include "core/touch/PromptSeam.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/U_FRONT_RIGHTS.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "orders/U_WORK_BASE.h"
 

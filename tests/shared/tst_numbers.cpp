@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "core/base/ExtensionUnit.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/point/ExtensionUnit.h"
+#include "core/base/SessionState.h"
 
 #include <QApplication>
 #include <QtTest>

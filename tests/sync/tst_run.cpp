@@ -9,7 +9,7 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
-#include "core/mainwin/U_MAIN.h"
+#include "MainWindowParts.h"
 #include "core/base/kumbrexLogs.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 #include "orders/U_WORK_BASE.h"
@@ -57,12 +57,12 @@ void remember_demo_sign_in()
 
 bool indicator_shown()
 {
-    return !FM_MAIN->lbl_inf_download->isHidden() && !FM_MAIN->pb_download1->isHidden() && FM_MAIN->tmr_pb->isActive();
+    return !main_part<QLabel>("lbl_inf_download")->isHidden() && !main_part<QProgressBar>("pb_download1")->isHidden() && main_part<QTimer>("tmr_pb")->isActive();
 }
 
 bool indicator_hidden()
 {
-    return FM_MAIN->lbl_inf_download->isHidden() && FM_MAIN->pb_download1->isHidden() && !FM_MAIN->tmr_pb->isActive();
+    return main_part<QLabel>("lbl_inf_download")->isHidden() && main_part<QProgressBar>("pb_download1")->isHidden() && !main_part<QTimer>("tmr_pb")->isActive();
 }
 
 // The interfaces the code pad offers for an employee code on the demo workplace.
@@ -135,8 +135,8 @@ private slots:
         account_id = 0;
         // The workplace is known from the start-up sign-in before the first run.
         workplace_id = BackofficeSeed::first_workplace_id;
-        FM_MAIN->Timer->setInterval(1000);
-        FM_MAIN->lbl_last_sync->setText("прежний текст");
+        main_part<QTimer>("Timer")->setInterval(1000);
+        main_part<QLabel>("lbl_last_sync")->setText("прежний текст");
     }
 
     void cleanup() { prompts.reset(); }
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(run_once());
         QCOMPARE(get_registry_value("sync_iteration", ""), QString("0"));
         QCOMPARE(sync_iteration, 1);
-        QCOMPARE(FM_MAIN->Timer->interval(), 600000);
+        QCOMPARE(main_part<QTimer>("Timer")->interval(), 600000);
         QCOMPARE(last_table_states(backoffice).size(), 49);
         for (const QString &table : SyncTableSets::download_table_set(0))
             QVERIFY2(db.db().tables().contains(table, Qt::CaseInsensitive), qPrintable(table));
@@ -158,11 +158,11 @@ private slots:
         QCOMPARE(count(db, "s_objects"), 4);
         QCOMPARE(count(db, "s_clients"), 0);
         QVERIFY(!option(db, "s_items").isEmpty());
-        QCOMPARE(FM_MAIN->lbl_last_sync->text(),
+        QCOMPARE(main_part<QLabel>("lbl_last_sync")->text(),
                  "  Данные получены:    " + option(db, "dt_recieved") + "\n  Данные отправлены: НЕТ ДАННЫХ\n");
-        QCOMPARE(FM_MAIN->lbl_ap_wp1->text(), QString("Кафе Демо\n"));
-        QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("Касса 1"));
-        QVERIFY(FM_MAIN->lblNoInternet->isHidden());
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp1")->text(), QString("Кафе Демо\n"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2")->text(), QString("Касса 1"));
+        QVERIFY(main_part<QLabel>("lblNoInternet")->isHidden());
         QCOMPARE(screen_lines_with("Синхронизация началась...").size(), 1);
         QCOMPARE(screen_lines_with("Синхронизация закончилась...").size(), 1);
         // The configuration the run brought is loaded at its end; the demo codes open their interfaces.
@@ -229,15 +229,15 @@ private slots:
             QVERIFY(backoffice.setFault(inet_script, "status", "500", -1, 3));
         }
         QVERIFY(run_once());
-        QCOMPARE(FM_MAIN->lbl_ap_wp1->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
-        QCOMPARE(FM_MAIN->lbl_ap_wp2->text(), QString("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
-        QVERIFY(FM_MAIN->lbl_ap_wp_cap1->isHidden() && FM_MAIN->lbl_ap_wp_cap2->isHidden());
-        QVERIFY(!FM_MAIN->lblNoInternet->isHidden());
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp1")->text(), QString("ОШИБКА АВТОРИЗАЦИИ!"));
+        QCOMPARE(main_part<QLabel>("lbl_ap_wp2")->text(), QString("ПРОВЕРЬТЕ ИНТЕРНЕТ!"));
+        QVERIFY(main_part<QLabel>("lbl_ap_wp_cap1")->isHidden() && main_part<QLabel>("lbl_ap_wp_cap2")->isHidden());
+        QVERIFY(!main_part<QLabel>("lblNoInternet")->isHidden());
         QVERIFY(backoffice.requests(list_script).isEmpty());
-        QCOMPARE(FM_MAIN->lbl_last_sync->text() != "прежний текст", label_written);
+        QCOMPARE(main_part<QLabel>("lbl_last_sync")->text() != "прежний текст", label_written);
         if (label_written)
-            QVERIFY(FM_MAIN->lbl_last_sync->text().startsWith("  Данные получены:    НЕ ПОЛУЧЕНО\n"));
-        QCOMPARE(FM_MAIN->Timer->interval(), 600000);
+            QVERIFY(main_part<QLabel>("lbl_last_sync")->text().startsWith("  Данные получены:    НЕ ПОЛУЧЕНО\n"));
+        QCOMPARE(main_part<QTimer>("Timer")->interval(), 600000);
         QCOMPARE(screen_lines_with("Синхронизация закончилась...").size(), 1);
         for (const char *name : {"ThConnection", "ThConnection_logs", "dbConnect2"})
             QVERIFY2(!QSqlDatabase::contains(name), name);

@@ -9,7 +9,7 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/SessionState.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -1,9 +1,10 @@
-#include "core/base/ExtensionUnit.h"
+#include "core/point/ExtensionUnit.h"
 
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/mainwin/U_MAIN.h"
+#include "core/base/MainWindowView.h"
+#include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/RegistryStore.h"
 #include "platform/ServiceManager.h"
@@ -11,13 +12,12 @@
 #include "platform/pwr8.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryFile>
+#include <QWidget>
 
 #include <cerrno>
 #include <charconv>
@@ -223,16 +223,6 @@ QString strip_quotes(const QString &text)
     return QString(text).remove('\'').remove('"');
 }
 
-QString get_documents_folder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    while (folder.endsWith('/'))
-        folder.chop(1);
-    return folder;
-}
-
 bool get_file_version_info(const QString &file, TFileVersionInfo &info)
 {
     info = {};
@@ -387,8 +377,8 @@ TMyResultStringsLoyalty loyalty_int_main(double total_sum, int employee_id)
     ProgramTextList answer;
     const QByteArray total = whole_number_text(round_up(total_sum)).toUtf8();
     const QByteArray employee = QByteArray::number(employee_id);
-    loyalty_plugin_entry(answer.list(), FM_MAIN ? uintptr_t(FM_MAIN->winId()) : 0, total.constData(),
-                         employee.constData());
+    const uintptr_t window = main_window_view ? uintptr_t(main_window_view->widget()->winId()) : 0;
+    loyalty_plugin_entry(answer.list(), window, total.constData(), employee.constData());
     return answer.texts;
 }
 

@@ -40,8 +40,6 @@ QString format_number(const QString &text);
 
 // The text without any single or double quote.
 QString strip_quotes(const QString &text);
-// The user's documents folder without a trailing separator (a root gives ""); the home folder when there is none.
-QString get_documents_folder();
 
 struct TFileVersionInfo
 {

@@ -1,0 +1,3 @@
+#include "core/base/MainWindowView.h"
+
+TMainWindowView *main_window_view = nullptr;
