@@ -5,6 +5,7 @@
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/base/kumbrexLogs.h"
+#include "platform/BuildInfo.h"
 #include "platform/RegistryStore.h"
 #include "platform/ServiceManager.h"
 #include "platform/SignatureCheck.h"
@@ -239,7 +240,7 @@ bool get_file_version_info(const QString &file, TFileVersionInfo &info)
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     if (program.isEmpty() || QFileInfo(file).canonicalFilePath() != program)
         return false;
-    const QStringList parts = QStringLiteral(KUMBREX_VERSION).split('.');
+    const QStringList parts = program_version_text().split('.');
     quint16 *const fields[] = {&info.major, &info.minor, &info.release, &info.build};
     for (int i = 0; i < 4 && i < parts.size(); ++i)
         *fields[i] = parts[i].toUShort();

@@ -60,6 +60,9 @@ private:
 
 extern TDM_HTTP *DM_HTTP;
 
+// The workstation's interface version: sent at sign-in and kept for the launcher as "local_version".
+inline const QString front_version_text = QStringLiteral("1,1014");
+
 // Session identity from the connection check, held for the whole run (the point and workplace ids and
 // names are the database module's).
 extern int account_id;
@@ -84,7 +87,7 @@ void send_usage_statistics(const QSqlDatabase &connection);
 QString send_to_cash_control(const QString &text);
 QString get_json_value(const QString &json, const QString &key);
 
-// Workstation settings (the registry of the design): plain, protected or scrambled by name.
+// Workstation settings (the registry store of platform/RegistryStore): plain, protected or scrambled by name.
 void set_registry_value(const QString &name, const QString &value);
 QString get_registry_value(const QString &name, const QString &defaultValue);
 void delete_registry_value(const QString &name);

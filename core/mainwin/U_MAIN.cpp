@@ -8,6 +8,7 @@
 #include "core/mainwin/U_FM_SUPPORT_MAIN.h"
 #include "core/base/U_MULTILANG.h"
 #include "core/base/kumbrexLogs.h"
+#include "platform/BuildInfo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -89,7 +90,7 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     Memo1->setFocusPolicy(Qt::NoFocus);
     TScreenLog::instance().show_in(Memo1);
 
-    Timer = addTimer("Timer", 600000, &TFM_MAIN::TimerTimer);
+    Timer = addTimer("Timer", sync_interval_ms, &TFM_MAIN::TimerTimer);
     tmr_pb = addTimer("tmr_pb", 1000, &TFM_MAIN::tmr_pbTimer);
     Timer_posua = addTimer("Timer_posua", 15000, &TFM_MAIN::Timer_posuaTimer);
     tmr_chat = addTimer("tmr_chat", 10000, &TFM_MAIN::tmr_chatTimer);
@@ -393,7 +394,7 @@ void run_unit_startup_work()
     // Division by zero gives an infinity and an invalid operation a NaN, never a trap.
     fedisableexcept(FE_ALL_EXCEPT);
     version_string = get_file_version(QCoreApplication::applicationFilePath());
-    build_date_text = QStringLiteral(KUMBREX_BUILD_DATE);
+    build_date_text = build_date_stamp();
     empty_picture_stream = new QBuffer();
     quality_visible = registry_int("quality_visible", 0);
     sync_iteration = registry_int("sync_iteration", 0);

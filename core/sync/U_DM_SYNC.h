@@ -55,6 +55,9 @@ private:
 
 extern TDM_SYNC *DM_SYNC;
 
+// Between two synchronisation runs: the main window's synchronisation timer, set back after every run.
+inline constexpr int sync_interval_ms = 600000;
+
 // Fills the main window's synchronisation slot: its timer starts runs through DM_SYNC from then on.
 void register_sync_slots();
 
