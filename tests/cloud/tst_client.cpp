@@ -134,7 +134,6 @@ class TestClient : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
 
     void pointAt(quint16 port)
     {
@@ -145,13 +144,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
     void init() { QVERIFY(backoffice.reset()); }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void substituteAnswers_data()
     {

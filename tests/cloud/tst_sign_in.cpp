@@ -52,7 +52,6 @@ class TestSignIn : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
 
     bool signIn(TestDatabase &db, bool checkSave = true, QString *response = nullptr)
     {
@@ -67,11 +66,10 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {

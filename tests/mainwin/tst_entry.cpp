@@ -82,7 +82,7 @@ class TestEntry : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TMainWindowModules> modules;
+    std::unique_ptr<TestModules> modules;
     QList<opened_screen> opened;
 
     void record(const QString &screen)
@@ -154,7 +154,7 @@ private:
 private slots:
     void initTestCase()
     {
-        modules = std::make_unique<TMainWindowModules>();
+        modules = std::make_unique<TestModules>();
         FM_MAIN->show();
     }
 

@@ -71,7 +71,6 @@ class TestStartup : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TMainWindowModules> modules;
 
     void remember_demo_sign_in()
     {
@@ -104,12 +103,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
         program_dir = resolve_program_dir();
-        modules = std::make_unique<TMainWindowModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
@@ -200,7 +198,7 @@ private slots:
         set_registry_value("server", "127.0.0.1");
         set_registry_value("server_port", QString::number(TestBackoffice::closedPort()));
         TPromptSeam seam;
-        TModalCloser closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
+        ModalDriver closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
         QCOMPARE(FM_MAIN->FormShow(), startup::no_database);
         QCOMPARE(closer.seen, QString("FM_CONNECT"));
         QVERIFY(seam.shown.size() >= 1);
@@ -212,7 +210,7 @@ private slots:
     {
         TEST_DATABASE(db, "sqlite");
         TestBackoffice::forgetSignIn();
-        TModalCloser closer([](QWidget *login) { click_in(login, "button2"); });
+        ModalDriver closer([](QWidget *login) { click_in(login, "button2"); });
         QCOMPARE(start(db, false), startup::no_sign_in);
         QCOMPARE(closer.seen, QString("FM_LOGIN"));
         QVERIFY(DM_BASE->dbConnect().isOpen());
@@ -244,7 +242,7 @@ private slots:
         TPromptSeam seam;
         for (bool answer : answers)
             seam.queue(answer ? TPromptAnswer::yes() : TPromptAnswer::no());
-        TModalCloser closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
+        ModalDriver closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
 
         QCOMPARE(int(start(db, false)), result);
         QVERIFY(seam.shown.size() >= 1);

@@ -43,19 +43,17 @@ class TestTimers : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TMainWindowModules> modules;
     TestBackoffice backoffice;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TMainWindowModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         FM_MAIN->resize(1024, 768);
         FM_MAIN->show();
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {

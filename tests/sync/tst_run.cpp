@@ -91,7 +91,6 @@ class TestRun : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
     std::unique_ptr<TPromptSeam> prompts;
 
     // Starts a run and waits for its end; the indicator is up from the start to the end.
@@ -110,8 +109,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         DM_SYNC = new TDM_SYNC();
     }
 
@@ -119,7 +117,7 @@ private slots:
     {
         delete DM_SYNC;
         DM_SYNC = nullptr;
-        modules.reset();
+        backoffice.close();
     }
 
     void init()
