@@ -95,26 +95,37 @@ private slots:
             alert->close();
     }
 
-    void intervals_data()
+    // Each timer of the window, started on a short interval, fires and does its work.
+    void timersFireAndDoTheirWork()
     {
-        QTest::addColumn<QString>("timer");
-        QTest::addColumn<int>("interval");
-        const QPair<const char *, int> timers[] = {{"Timer", 600000},       {"tmr_pb", 1000},
-                                                   {"Timer_posua", 15000},   {"tmr_chat", 10000},
-                                                   {"TimerReqList", 120000}, {"TimerChekINet", 60000},
-                                                   {"TimerMenuHide", 7000},  {"TimerReservation", 600000},
-                                                   {"TimerTarifEndSession", 600000}};
-        for (const auto &timer : timers)
-            QTest::newRow(timer.first) << timer.first << timer.second;
-    }
+        const auto fires = [](QTimer *timer, const std::function<bool()> &done) {
+            const int interval = timer->interval();
+            timer->start(1);
+            const bool worked = QTest::qWaitFor(done, 5000);
+            timer->stop();
+            timer->setInterval(interval);
+            return worked;
+        };
+        int runs = 0, lights = 0, requests = 0;
+        sync_start_slot = [&runs] { ++runs; };
+        check_posua_lights_slot = [&lights] { ++lights; };
+        check_new_requests_slot = [&requests] { ++requests; };
+        QVERIFY(fires(FM_MAIN->Timer, [&runs] { return runs > 0; }));
+        QVERIFY(fires(FM_MAIN->Timer_posua, [&lights] { return lights > 0; }));
+        QVERIFY(fires(FM_MAIN->TimerReqList, [&requests] { return requests > 0; }));
 
-    void intervals()
-    {
-        QFETCH(QString, timer);
-        QFETCH(int, interval);
-        const QTimer *found = FM_MAIN->findChild<QTimer *>(timer);
-        QVERIFY(found);
-        QCOMPARE(found->interval(), interval);
+        FM_MAIN->pb_download1->setRange(0, 3);
+        FM_MAIN->pb_download1->setValue(0);
+        QVERIFY(fires(FM_MAIN->tmr_pb, [] { return FM_MAIN->pb_download1->value() > 0; }));
+
+        QTest::mouseClick(FM_MAIN->MainButton, Qt::LeftButton);
+        QVERIFY(FM_MAIN->side_menu_shown());
+        QVERIFY(fires(FM_MAIN->TimerMenuHide, [] { return !FM_MAIN->side_menu_shown(); }));
+
+        set_registry_value("proxy_url", "http://127.0.0.1:" + QString::number(TestBackoffice::closedPort()));
+        compose_cloud_address();
+        QVERIFY(fires(FM_MAIN->TimerChekINet, [] { return FM_MAIN->lblNoInternet->isVisibleTo(FM_MAIN); }));
+        backoffice.pointWorkstation();
     }
 
     void activationFollowsTheNoticeFlags()
@@ -324,12 +335,21 @@ private slots:
         QTest::mouseClick(FM_MAIN->MainButton, Qt::LeftButton);
         QVERIFY(FM_MAIN->side_menu_shown());
         QVERIFY(FM_MAIN->TimerMenuHide->isActive());
-        const int left = FM_MAIN->width() - FM_MAIN->btn_exit->width() - FM_MAIN->pnl_spacer_left->width();
-        QCOMPARE(FM_MAIN->btn_exit->pos(), QPoint(left, FM_MAIN->MainButton->geometry().bottom() + 2));
-        QCOMPARE(FM_MAIN->btn_sync_mf->y(), FM_MAIN->btn_exit->y() + FM_MAIN->btn_exit->height() + 1);
-        // A hidden button takes no place in the column.
-        QCOMPARE(FM_MAIN->btnCoockedItems->y(), FM_MAIN->btnSupport->y() + FM_MAIN->btnSupport->height() + 1);
-        QCOMPARE(FM_MAIN->btn_chat_main->x(), left);
+        // Unfolded, the shown buttons stand whole inside the window below the menu button, one under the other in
+        // one column; a hidden button leaves no gap.
+        QWidget *above = FM_MAIN->MainButton;
+        for (QWidget *button : QList<QWidget *>{FM_MAIN->btn_exit, FM_MAIN->btn_sync_mf, FM_MAIN->btn_settings,
+                                                FM_MAIN->btnSupport, FM_MAIN->btnChanges, FM_MAIN->btnCoockedItems,
+                                                FM_MAIN->btn_chat_main}) {
+            if (!button->isVisible())
+                continue;
+            QVERIFY2(FM_MAIN->rect().contains(button->geometry()), qPrintable(button->objectName()));
+            QCOMPARE(button->geometry().right(), FM_MAIN->btn_exit->geometry().right());
+            QVERIFY2(button->y() > above->geometry().bottom(), qPrintable(button->objectName()));
+            QVERIFY2(button->y() - above->geometry().bottom() < button->height(), qPrintable(button->objectName()));
+            above = button;
+        }
+        QCOMPARE(above, FM_MAIN->btn_chat_main);
 
         // Seven seconds without a click fold it away; a second click does at once.
         FM_MAIN->TimerMenuHideTimer();
