@@ -20,6 +20,9 @@ namespace {
 
 const QString check_script = QStringLiteral("/front/php_local/answerToCheckConnection.php");
 const QString login_script = QStringLiteral("/login_ajax.php");
+// The sign-in time-out of the offline cases, and a delay fault just above it.
+constexpr int offline_time_out = 400;
+const QString late_delay = QString::number(offline_time_out + 100);
 
 // A check answer of the demo workplace with some fields replaced (field number -> text), cut to count fields.
 QString check_answer(const QMap<int, QString> &replaced, int count = 30)
@@ -274,7 +277,7 @@ private slots:
 
         const QString demo = TestBackoffice::demoPassword();
         const QString noInternet = "Для первого запуска программы необходимо подключение к интернету!";
-        QTest::newRow("sign-in times out") << login_script << "delay" << "1500" << demo << true << "";
+        QTest::newRow("sign-in times out") << login_script << "delay" << late_delay << demo << true << "";
         QTest::newRow("internet check fails") << "/front/php_local/inet_status.php" << "status" << "500" << demo << true
                                               << "";
         QTest::newRow("offline wrong password") << "/front/php_local/inet_status.php" << "status" << "500" << "bad"
@@ -298,7 +301,7 @@ private slots:
         QVERIFY(db.open());
         QVERIFY(signIn(db));   // the offline store learns the workplace
         workplace_id = 0;
-        DM_HTTP->sign_in_time_out = 400;
+        DM_HTTP->sign_in_time_out = offline_time_out;
         QVERIFY(backoffice.setFault(script, kind, value));
         QString answer = "unchanged";
         QCOMPARE(DM_HTTP->tryLogin(db.db(), TestBackoffice::demoLogin(), password, true, answer, false), signedIn);
