@@ -76,8 +76,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
         for (const char *name : {"workplace", "server_version", "sqlite_base_name"})
             delete_registry_value(name);
         DM_HTTP->sign_in_time_out = 10000;

@@ -74,8 +74,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
     }
 
     void emptyFieldsAreRefusedWithoutARequest_data()

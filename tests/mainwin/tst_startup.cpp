@@ -112,8 +112,7 @@ private slots:
     void init()
     {
         QFile::remove(RegistryStore::filePath(RegistryStore::Key::Main));
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
         remember_demo_sign_in();
         clear_main_window_slots();
         DM_HTTP->sign_in_time_out = 10000;

@@ -98,6 +98,14 @@ bool TestBackoffice::reset()
     return clearFaults() && clearRequests();
 }
 
+bool TestBackoffice::resetSignedOut()
+{
+    if (!reset())
+        return false;
+    forgetSignIn();
+    return true;
+}
+
 void TestBackoffice::forgetSignIn()
 {
     for (const char *name : {"login", "pass", "saveLogin"})

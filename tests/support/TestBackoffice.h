@@ -51,6 +51,8 @@ public:
     bool reset();
     // Forgets every sign-in of the workstation: "login", "pass", "saveLogin", the stored and the live cookies.
     static void forgetSignIn();
+    // Before each test of a signed-out workstation: reset(), then forgetSignIn().
+    bool resetSignedOut();
 
     // kind: delay (value ms), status (value code), redirect, garbage, answer (value text);
     // script "*" for every script; count = how many requests it affects, -1 until cleared; after = how many

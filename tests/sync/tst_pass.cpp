@@ -51,8 +51,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
         TScreenLog::instance().clear();
         sync_iteration = 0;
     }

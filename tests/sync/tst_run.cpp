@@ -122,9 +122,8 @@ private slots:
 
     void init()
     {
-        QVERIFY(backoffice.reset());
+        QVERIFY(backoffice.resetSignedOut());
         QVERIFY(backoffice.control({"action=reset_tables"}));
-        TestBackoffice::forgetSignIn();
         remember_demo_sign_in();
         TScreenLog::instance().clear();
         prompts = std::make_unique<TPromptSeam>();
