@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().fieldNames(), identity);
         QCOMPARE(sent.first().field("apname"), QString("Кафе Демо"));
-        QCOMPARE(sent.first().field("front_version"), QString("1,1014"));
+        QCOMPARE(sent.first().field("front_version"), front_version_text);
 
         QVERIFY(db.exec("INSERT INTO p_interface_statistic VALUES (2, 'Официант \"Зал\"', '2026-03-05 09:07:03'),"
                         " (5, 'Касса', '2026-03-05 10:00:00')"));

@@ -120,7 +120,7 @@ private slots:
         base_account_id = 0;
         config_missing = true;
         partner_info_1.clear();
-        FM_MAIN->Timer->setInterval(600000);
+        FM_MAIN->Timer->setInterval(sync_interval_ms);
         FM_MAIN->btn_chat_main->setVisible(false);
         TScreenLog::instance().clear();
     }
@@ -171,7 +171,7 @@ private slots:
         // Without the configuration the first synchronisation runs a second later; with it, the watchdog.
         QCOMPARE(config_missing, !configured);
         QVERIFY(FM_MAIN->Timer->isActive());
-        QCOMPARE(FM_MAIN->Timer->interval(), configured ? 600000 : 1000);
+        QCOMPARE(FM_MAIN->Timer->interval(), configured ? sync_interval_ms : 1000);
         QCOMPARE(DM_BASE->tmr_check_conn->isActive(), configured);
         QCOMPARE(FM_MAIN->tmr_chat->isActive(), configured);
         QCOMPARE(FM_MAIN->btn_chat_main->isVisibleTo(FM_MAIN), configured);
@@ -273,7 +273,7 @@ private slots:
             QCOMPARE(get_registry_value("settings_pwd", ""), QString("40213"));
             QCOMPARE(get_registry_value("base_user_pass", ""), QString("mysql-secret"));
             QCOMPARE(get_registry_value("cluster", ""), QString("kz"));
-            QCOMPARE(launcher_value("local_version"), QString("1,1014"));
+            QCOMPARE(launcher_value("local_version"), front_version_text);
             QCOMPARE(off_sync, 1);
             QCOMPARE(cloud_region_suffix, QString("com"));
             QVERIFY(version_label.startsWith("Версия от "));
@@ -303,19 +303,20 @@ private slots:
         QTest::addColumn<QStringList>("before");   // files in the program folder
         QTest::addColumn<QString>("name");         // sqlite_file_name afterwards
         QTest::addColumn<QStringList>("after");
+        const QString old = default_sqlite_file_name;
         QTest::newRow("old file takes the account's name")
-            << "kassa1.acc" << QStringList{"kumbrex_DB", "kumbrex_DB-wal", "kumbrex_DBlog"} << "acc"
+            << "kassa1.acc" << QStringList{old, old + "-wal", old + "log"} << "acc"
             << QStringList{"acc", "acc-wal", "acclog"};
-        QTest::newRow("no old file and none of the name") << "kassa1.acc" << QStringList{} << "kumbrex_DB"
+        QTest::newRow("no old file and none of the name") << "kassa1.acc" << QStringList{} << old
                                                           << QStringList{};
         QTest::newRow("the account's file is kept") << "kassa1.acc" << QStringList{"acc"} << "acc" << QStringList{"acc"};
-        QTest::newRow("never overwrites") << "kassa1.acc" << QStringList{"kumbrex_DB", "acc"} << "kumbrex_DB"
-                                          << QStringList{"acc", "kumbrex_DB"};
-        QTest::newRow("a name without a dot") << "acc" << QStringList{"kumbrex_DB"} << "acc" << QStringList{"acc"};
-        QTest::newRow("nothing stored, a bare journal") << QString() << QStringList{"log"} << "kumbrex_DB"
-                                                        << QStringList{"kumbrex_DBlog"};
-        QTest::newRow("a name that is a path") << "kassa1.../x" << QStringList{"kumbrex_DB"} << "kumbrex_DB"
-                                               << QStringList{"kumbrex_DB"};
+        QTest::newRow("never overwrites") << "kassa1.acc" << QStringList{old, "acc"} << old
+                                          << QStringList{"acc", old};
+        QTest::newRow("a name without a dot") << "acc" << QStringList{old} << "acc" << QStringList{"acc"};
+        QTest::newRow("nothing stored, a bare journal") << QString() << QStringList{"log"} << old
+                                                        << QStringList{old + "log"};
+        QTest::newRow("a name that is a path") << "kassa1.../x" << QStringList{old} << old
+                                               << QStringList{old};
     }
 
     void migratesDatabaseFiles()

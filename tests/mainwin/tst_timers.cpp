@@ -153,7 +153,7 @@ private slots:
         FM_MAIN->show();
         QCOMPARE(runs, 1);
         QVERIFY(FM_MAIN->Timer->isActive());
-        FM_MAIN->Timer->setInterval(600000);
+        FM_MAIN->Timer->setInterval(sync_interval_ms);
     }
 
     void periodicHooks()

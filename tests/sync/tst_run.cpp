@@ -145,7 +145,7 @@ private slots:
         QVERIFY(run_once());
         QCOMPARE(get_registry_value("sync_iteration", ""), QString("0"));
         QCOMPARE(sync_iteration, 1);
-        QCOMPARE(FM_MAIN->Timer->interval(), 600000);
+        QCOMPARE(FM_MAIN->Timer->interval(), sync_interval_ms);
         QCOMPARE(last_table_states(backoffice).size(), 49);
         for (const QString &table : SyncTableSets::download_table_set(0))
             QVERIFY2(db.db().tables().contains(table, Qt::CaseInsensitive), qPrintable(table));
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(FM_MAIN->lbl_last_sync->text() != "прежний текст", label_written);
         if (label_written)
             QVERIFY(FM_MAIN->lbl_last_sync->text().startsWith("  Данные получены:    НЕ ПОЛУЧЕНО\n"));
-        QCOMPARE(FM_MAIN->Timer->interval(), 600000);
+        QCOMPARE(FM_MAIN->Timer->interval(), sync_interval_ms);
         QCOMPARE(screen_lines_with("Синхронизация закончилась...").size(), 1);
         for (const char *name : {"ThConnection", "ThConnection_logs", "dbConnect2"})
             QVERIFY2(!QSqlDatabase::contains(name), name);
