@@ -26,6 +26,8 @@ namespace {
 constexpr int left_panel_width = 260;
 constexpr int spacer_width = 10;
 constexpr int pad_size = 390;
+// The reservation reminders and the tariff-end notices look again every ten minutes.
+constexpr int notice_interval_ms = 600000;
 
 struct pad_key
 {
@@ -97,8 +99,8 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     TimerReqList = addTimer("TimerReqList", 120000, &TFM_MAIN::TimerReqListTimer);
     TimerChekINet = addTimer("TimerChekINet", 60000, &TFM_MAIN::TimerChekINetTimer);
     TimerMenuHide = addTimer("TimerMenuHide", 7000, &TFM_MAIN::TimerMenuHideTimer);
-    TimerReservation = addTimer("TimerReservation", 600000, &TFM_MAIN::TimerReservationTimer);
-    TimerTarifEndSession = addTimer("TimerTarifEndSession", 600000, &TFM_MAIN::TimerTarifEndSessionTimer);
+    TimerReservation = addTimer("TimerReservation", notice_interval_ms, &TFM_MAIN::TimerReservationTimer);
+    TimerTarifEndSession = addTimer("TimerTarifEndSession", notice_interval_ms, &TFM_MAIN::TimerTarifEndSessionTimer);
 
     // The window previews every key typed while it has the keyboard, also those typed into the code field.
     qApp->installEventFilter(this);
