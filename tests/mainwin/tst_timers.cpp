@@ -29,6 +29,20 @@ void close_alerts()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Lets the timer fire once, soon, and waits for its work to show; the timer is stopped again with its interval.
+bool fires(QTimer *timer, const std::function<bool()> &done)
+{
+    const int interval = timer->interval();
+    const bool single = timer->isSingleShot();
+    timer->setSingleShot(true);
+    timer->start(1);
+    const bool worked = QTest::qWaitFor(done, 5000);
+    timer->stop();
+    timer->setSingleShot(single);
+    timer->setInterval(interval);
+    return worked;
+}
+
 QStringList alert_texts()
 {
     QStringList texts;
@@ -95,17 +109,9 @@ private slots:
             alert->close();
     }
 
-    // Each timer of the window, started on a short interval, fires and does its work.
+    // Each timer of the window fires and does its work (the chat and notice timers in their own tests below).
     void timersFireAndDoTheirWork()
     {
-        const auto fires = [](QTimer *timer, const std::function<bool()> &done) {
-            const int interval = timer->interval();
-            timer->start(1);
-            const bool worked = QTest::qWaitFor(done, 5000);
-            timer->stop();
-            timer->setInterval(interval);
-            return worked;
-        };
         int runs = 0, lights = 0, requests = 0;
         sync_start_slot = [&runs] { ++runs; };
         check_posua_lights_slot = [&lights] { ++lights; };
@@ -207,8 +213,7 @@ private slots:
         QVERIFY(FM_MAIN->btn_chat_main_badge->isHidden());
         for (int id = 2; id <= 4; ++id)
             QVERIFY(db.exec("INSERT INTO chat (id, msg) VALUES (?, 'ещё')", {id}));
-        FM_MAIN->tmr_chatTimer();
-        QVERIFY(!FM_MAIN->btn_chat_main_badge->isHidden());
+        QVERIFY(fires(FM_MAIN->tmr_chat, [] { return !FM_MAIN->btn_chat_main_badge->isHidden(); }));
         QCOMPARE(FM_MAIN->btn_chat_main_badge->text(), QString("3"));
         QCOMPARE(FM_MAIN->rec_count, 4);
 
@@ -264,7 +269,7 @@ private slots:
         FM_MAIN->TimerReservationTimer();
         QVERIFY(alerts().isEmpty());
         current_interface = 5;
-        FM_MAIN->TimerReservationTimer();
+        QVERIFY(fires(FM_MAIN->TimerReservation, [] { return !alerts().isEmpty(); }));
         QCOMPARE(alerts().size(), 3);
     }
 
@@ -286,7 +291,7 @@ private slots:
         FM_MAIN->TimerTarifEndSessionTimer();
         QVERIFY(alerts().isEmpty());
         current_interface = 0;
-        FM_MAIN->TimerTarifEndSessionTimer();
+        QVERIFY(fires(FM_MAIN->TimerTarifEndSession, [] { return !alerts().isEmpty(); }));
         const QStringList texts = alert_texts();
         QCOMPARE(texts.size(), 1);
         QVERIFY(texts[0].contains("Время вышло!"));
