@@ -163,9 +163,8 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     TPromptSeam prompts;
     TestBackoffice backoffice;
-    if (!backoffice.start())
+    if (!backoffice.open())
         fail(backoffice.error());
-    TestCloudModules modules;
     DM_BASE = new TDM_BASE();
     DM_SYNC = new TDM_SYNC();
     backoffice.pointWorkstation();

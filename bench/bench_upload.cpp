@@ -151,6 +151,6 @@ int main(int argc, char **argv)
     TestEnvironment environment;
     QApplication app(argc, argv);
     program_dir = resolve_program_dir();
-    TestCloudModules modules;
+    TestModules modules;
     return run();
 }

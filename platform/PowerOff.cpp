@@ -2,14 +2,10 @@
 
 #include <QProcess>
 
-namespace {
-TPowerOffRecorder *current = nullptr;
-}
-
 PowerOff::Result PowerOff::run(const QString &command)
 {
-    if (current) {
-        current->commands.append(command);
+    if (TPowerOffRecorder *recorder = TPowerOffRecorder::installed()) {
+        recorder->commands.append(command);
         return Result::Recorded;
     }
     if (qEnvironmentVariableIsSet("CI"))
@@ -19,20 +15,4 @@ PowerOff::Result PowerOff::run(const QString &command)
         return Result::Failed;
     const QString program = arguments.takeFirst();
     return QProcess::startDetached(program, arguments) ? Result::Started : Result::Failed;
-}
-
-TPowerOffRecorder *TPowerOffRecorder::installed()
-{
-    return current;
-}
-
-TPowerOffRecorder::TPowerOffRecorder()
-{
-    current = this;
-}
-
-TPowerOffRecorder::~TPowerOffRecorder()
-{
-    if (current == this)
-        current = nullptr;
 }

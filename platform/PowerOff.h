@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TestSeam.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,13 +17,8 @@ Result run(const QString &command);
 }
 
 // Test recorder of power-off commands: while one exists, commands are recorded instead of run.
-class TPowerOffRecorder
+class TPowerOffRecorder : public TTestSeam<TPowerOffRecorder>
 {
 public:
-    static TPowerOffRecorder *installed();
-
-    TPowerOffRecorder();    // installs itself
-    ~TPowerOffRecorder();   // uninstalls itself
-
     QStringList commands;
 };

@@ -2,10 +2,6 @@
 
 #include <QApplication>
 
-namespace {
-TBeepRecorder *current = nullptr;
-}
-
 beep_sound beep_sound_of_kind(int kind)
 {
     switch (kind) {
@@ -30,24 +26,8 @@ void play_beep(int kind)
     const beep_sound sound = beep_sound_of_kind(kind);
     if (sound == beep_sound::none)
         return;
-    if (current)
-        current->played.append(sound);
+    if (TBeepRecorder *recorder = TBeepRecorder::installed())
+        recorder->played.append(sound);
     else
         QApplication::beep();
-}
-
-TBeepRecorder *TBeepRecorder::installed()
-{
-    return current;
-}
-
-TBeepRecorder::TBeepRecorder()
-{
-    current = this;
-}
-
-TBeepRecorder::~TBeepRecorder()
-{
-    if (current == this)
-        current = nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TestSeam.h"
+
 #include <QList>
 
 // The sounds of the message kinds; this platform has one beep, so every sound but none plays it.
@@ -12,13 +14,8 @@ beep_sound beep_sound_of_kind(int kind);
 void play_beep(int kind);
 
 // Test recorder of beeps: while one exists, beeps are recorded instead of played.
-class TBeepRecorder
+class TBeepRecorder : public TTestSeam<TBeepRecorder>
 {
 public:
-    static TBeepRecorder *installed();
-
-    TBeepRecorder();    // installs itself
-    ~TBeepRecorder();   // uninstalls itself
-
     QList<beep_sound> played;
 };

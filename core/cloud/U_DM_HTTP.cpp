@@ -42,7 +42,6 @@ const QString develop_cloud_suffix = QStringLiteral("com:81");
 const QString pre_beta_cloud_prefix = QStringLiteral("https://prebeta.cloud.kumbrex.");
 const QString pre_beta_cloud_suffix = QStringLiteral("com:8443");
 
-const QString front_version_text = QStringLiteral("1,1014");
 const QString inet_status_script = QStringLiteral("/front/php_local/inet_status.php");
 
 // The synchronisation scripts answer a fixed word when their request fails.

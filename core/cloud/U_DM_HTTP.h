@@ -61,6 +61,9 @@ private:
 
 extern TDM_HTTP *DM_HTTP;
 
+// The workstation's interface version: sent at sign-in and kept for the launcher as "local_version".
+inline const QString front_version_text = QStringLiteral("1,1014");
+
 // Session identity from the connection check, held for the whole run (the point and workplace ids and
 // names are the database module's).
 extern int account_id;

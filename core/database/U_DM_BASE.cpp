@@ -37,7 +37,6 @@ namespace {
 
 const QString mainConnectionName = QStringLiteral("dbConnect");
 const QString logsConnectionName = QStringLiteral("dbLogs");
-const QString defaultSqliteFileName = QStringLiteral("kumbrex_DB");
 const QString connectErrorText = QStringLiteral("Ошибка при подключении к БД: ");
 const QString configTableErrorText = QStringLiteral("Ошибка выполнения запроса на создание таблицы конфига базы! ");
 const QString noInternetText = QStringLiteral("Для первого запуска программы необходимо подключение к интернету!");
@@ -249,7 +248,7 @@ QString TDM_BASE::journal_file_name()
     const QString value = get_registry_value("sqlite_base_name", QString());
     const int dot = value.indexOf('.');
     const QString name = (dot >= 0 ? value.mid(dot + 1) : value) + "log";
-    return plain_file_name(name, defaultSqliteFileName + "log", "журнала");
+    return plain_file_name(name, default_sqlite_file_name + "log", "журнала");
 }
 
 bool TDM_BASE::ping_main()
@@ -283,7 +282,7 @@ bool TDM_BASE::connectToDB(const QString &base_type_param, const QString &user_n
         if (mysql) {
             set_definition(mysql_definition("MYSQL_POOLED", db_name, user_name, user_pass, db_server, db_port));
         } else {
-            sqlite_file_name = plain_file_name(sqlite_file_name, defaultSqliteFileName, "базы данных");
+            sqlite_file_name = plain_file_name(sqlite_file_name, default_sqlite_file_name, "базы данных");
             set_definition({"SQLITE_POOLED", "QSQLITE", program_dir + "/" + sqlite_file_name, {}, {}, {}, -1});
         }
         QSqlError error;

@@ -13,6 +13,9 @@
 
 #include <functional>
 
+// The SQLite database file in the program folder when no account names it; its journal adds "log".
+inline const QString default_sqlite_file_name = QStringLiteral("kumbrex_DB");
+
 class QTimer;
 
 // One set of parameters from which connections to a database are opened: the main database's definition

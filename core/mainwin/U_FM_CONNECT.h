@@ -52,7 +52,7 @@ protected:
 
 private:
     QLineEdit *addField(QWidget *parent, const char *name, const QString &label, const QString &placeholder);
-    // What the design repaints: the connection fields follow show_connect_settings.
+    // Shows the connection fields only while show_connect_settings is on.
     void refresh();
     void show_mysql_panel();
 };

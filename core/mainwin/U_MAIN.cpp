@@ -9,6 +9,7 @@
 #include "core/mainwin/U_FM_SUPPORT_MAIN.h"
 #include "core/base/U_MULTILANG.h"
 #include "core/base/kumbrexLogs.h"
+#include "platform/BuildInfo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,8 @@ namespace {
 constexpr int left_panel_width = 260;
 constexpr int spacer_width = 10;
 constexpr int pad_size = 390;
+// The reservation reminders and the tariff-end notices look again every ten minutes.
+constexpr int notice_interval_ms = 600000;
 
 struct pad_key
 {
@@ -90,16 +93,16 @@ TFM_MAIN::TFM_MAIN(QWidget *parent) : QWidget(parent)
     Memo1->setFocusPolicy(Qt::NoFocus);
     TScreenLog::instance().show_in(Memo1);
 
-    Timer = add_named_timer(this, "Timer", 600000, &TFM_MAIN::TimerTimer);
+    Timer = add_named_timer(this, "Timer", sync_interval_ms, &TFM_MAIN::TimerTimer);
     tmr_pb = add_named_timer(this, "tmr_pb", 1000, &TFM_MAIN::tmr_pbTimer);
     Timer_posua = add_named_timer(this, "Timer_posua", 15000, &TFM_MAIN::Timer_posuaTimer);
     tmr_chat = add_named_timer(this, "tmr_chat", 10000, &TFM_MAIN::tmr_chatTimer);
     TimerReqList = add_named_timer(this, "TimerReqList", 120000, &TFM_MAIN::TimerReqListTimer);
     TimerChekINet = add_named_timer(this, "TimerChekINet", 60000, &TFM_MAIN::TimerChekINetTimer);
     TimerMenuHide = add_named_timer(this, "TimerMenuHide", 7000, &TFM_MAIN::TimerMenuHideTimer);
-    TimerReservation = add_named_timer(this, "TimerReservation", 600000, &TFM_MAIN::TimerReservationTimer);
+    TimerReservation = add_named_timer(this, "TimerReservation", notice_interval_ms, &TFM_MAIN::TimerReservationTimer);
     TimerTarifEndSession =
-        add_named_timer(this, "TimerTarifEndSession", 600000, &TFM_MAIN::TimerTarifEndSessionTimer);
+        add_named_timer(this, "TimerTarifEndSession", notice_interval_ms, &TFM_MAIN::TimerTarifEndSessionTimer);
 
     // The window previews every key typed while it has the keyboard, also those typed into the code field.
     qApp->installEventFilter(this);
@@ -448,7 +451,7 @@ void run_unit_startup_work()
     // Division by zero gives an infinity and an invalid operation a NaN, never a trap.
     fedisableexcept(FE_ALL_EXCEPT);
     version_string = get_file_version(QCoreApplication::applicationFilePath());
-    build_date_text = QStringLiteral(KUMBREX_BUILD_DATE);
+    build_date_text = build_date_stamp();
     empty_picture_stream = new QBuffer();
     quality_visible = registry_int("quality_visible", 0);
     sync_iteration = registry_int("sync_iteration", 0);

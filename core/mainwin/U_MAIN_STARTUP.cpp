@@ -15,6 +15,7 @@
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "core/touch/WindowPresentation.h"
 #include "core/base/kumbrexLogs.h"
+#include "platform/BuildInfo.h"
 #include "platform/InstallationFile.h"
 #include "platform/SqliteFiles.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString default_database_file = QStringLiteral("kumbrex_DB");
 constexpr qint64 low_disk_bytes = 3000000000LL;
 constexpr qint64 ample_disk_bytes = 10000000000LL;
 
@@ -71,7 +71,7 @@ void move_installation_secrets(const QString &folder)
 
 QDateTime get_build_date()
 {
-    QDateTime built = QDateTime::fromString(QStringLiteral(KUMBREX_BUILD_DATE), "dd.MM.yyyy HH:mm");
+    QDateTime built = QDateTime::fromString(build_date_stamp(), "dd.MM.yyyy HH:mm");
     built.setTimeZone(QTimeZone::utc());
     return built.isValid() ? built.toLocalTime() : QDateTime();
 }
@@ -86,14 +86,14 @@ void migrate_database_files()
         name.clear();
     const QString folder = program_dir + "/";
     if (!name.isEmpty()) {
-        if (QFileInfo::exists(folder + default_database_file))
-            SqliteFiles::rename(folder + default_database_file, folder + name);
-        if (QFileInfo::exists(folder + default_database_file + "log"))
-            SqliteFiles::rename(folder + default_database_file + "log", folder + name + "log");
-        if (QFileInfo::exists(folder + default_database_file) || !QFileInfo::exists(folder + name))
-            name = default_database_file;
+        if (QFileInfo::exists(folder + default_sqlite_file_name))
+            SqliteFiles::rename(folder + default_sqlite_file_name, folder + name);
+        if (QFileInfo::exists(folder + default_sqlite_file_name + "log"))
+            SqliteFiles::rename(folder + default_sqlite_file_name + "log", folder + name + "log");
+        if (QFileInfo::exists(folder + default_sqlite_file_name) || !QFileInfo::exists(folder + name))
+            name = default_sqlite_file_name;
     } else {
-        name = default_database_file;
+        name = default_sqlite_file_name;
     }
     if (QFileInfo::exists(folder + "log"))
         SqliteFiles::rename(folder + "log", folder + name + "log");
@@ -119,7 +119,7 @@ void TFM_MAIN::FormCreate()
         LabelPreBetta->setVisible(pre_beta);
         build_date_text = date_time_to_str(get_build_date());
         version_label = "Версия от " + build_date_text;
-        set_registry_value("local_version", "1,1014");
+        set_registry_value("local_version", front_version_text);
         move_installation_secrets(resolve_program_dir());
     } catch (const std::exception &error) {
         report_error("Ошибка при записи настроек первого запуска: ", error);

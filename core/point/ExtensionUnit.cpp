@@ -6,6 +6,7 @@
 #include "core/base/MainWindowView.h"
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
+#include "platform/BuildInfo.h"
 #include "platform/RegistryStore.h"
 #include "platform/ServiceManager.h"
 #include "platform/SignatureCheck.h"
@@ -229,7 +230,7 @@ bool get_file_version_info(const QString &file, TFileVersionInfo &info)
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     if (program.isEmpty() || QFileInfo(file).canonicalFilePath() != program)
         return false;
-    const QStringList parts = QStringLiteral(KUMBREX_VERSION).split('.');
+    const QStringList parts = program_version_text().split('.');
     quint16 *const fields[] = {&info.major, &info.minor, &info.release, &info.build};
     for (int i = 0; i < 4 && i < parts.size(); ++i)
         *fields[i] = parts[i].toUShort();

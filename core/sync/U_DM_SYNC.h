@@ -55,6 +55,9 @@ private:
 
 extern TDM_SYNC *DM_SYNC;
 
+// Between two synchronisation runs: the main window's synchronisation timer, set back after every run.
+inline constexpr int sync_interval_ms = 600000;
+
 class QThread;
 extern QThread *sync_thread;   // the running synchronisation thread, empty when none runs
 extern int sync_iteration;     // the pass counter 0, 1, 2: the table set and every second run's low priority

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int sync_interval_ms = 600000;
 // A raised nice value, not an idle class: a starved thread that holds the write lock would stall the main thread.
 constexpr int lowest_priority_nice = 10;
 

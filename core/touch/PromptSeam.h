@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TestSeam.h"
+
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -26,15 +28,10 @@ struct TPromptAnswer
     static TPromptAnswer chosen(int row) { return {true, {}, row}; }
 };
 
-class TPromptSeam
+// installed() is nullptr when prompts are shown for real.
+class TPromptSeam : public TTestSeam<TPromptSeam>
 {
 public:
-    // The installed answerer, or nullptr when prompts are shown for real.
-    static TPromptSeam *installed();
-
-    TPromptSeam();    // installs itself
-    ~TPromptSeam();   // uninstalls itself
-
     void queue(const TPromptAnswer &answer) { answers.enqueue(answer); }
 
     // Records the prompt and returns the next queued answer; a cancel when none is queued.

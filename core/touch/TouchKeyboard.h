@@ -13,7 +13,7 @@ class TBigButton;
 // "=", "\" and backspace; tab, the top letter row and Enter; caps lock and the middle letter row; the two shift
 // keys around the bottom letter row with "/"; the space bar. A key types into the focused control of its window
 // (the entry when none has the focus) as the hardware key would. Shift acts on the next key, caps lock on the
-// letters until it is pressed again. Keys are named "key_" and their design caption ("key_Q", "key_Й", "key_1"),
+// letters until it is pressed again. Keys are named "key_" and their key-top caption ("key_Q", "key_Й", "key_1"),
 // or "key_backspace", "key_tab", "key_enter", "key_caps", "key_shift_left", "key_shift_right", "key_space".
 class TTouchKeyboard : public QWidget
 {

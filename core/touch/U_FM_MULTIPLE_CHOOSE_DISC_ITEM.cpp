@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int grid_columns = 3;
-const int design_widths[grid_columns] = {400, 360, 64};
+const int default_widths[grid_columns] = {400, 360, 64};
 
 // Exactly one row, with nothing more to fetch.
 bool single_row(const QAbstractItemModel *model)
@@ -106,7 +106,7 @@ void TFM_MULTIPLE_CHOOSE_DISC_ITEM::show_fields(const TDataSetCursor &dataset, c
 
 void TFM_MULTIPLE_CHOOSE_DISC_ITEM::size_columns()
 {
-    int widths[grid_columns] = {design_widths[0], design_widths[1], design_widths[2]};
+    int widths[grid_columns] = {default_widths[0], default_widths[1], default_widths[2]};
     const int gridWidth = dbgrd1->width();
     if (shownFields.value(0) == "price_type_name") {
         widths[0] = gridWidth - 40;

@@ -23,6 +23,9 @@ namespace {
 
 const QString statistic_script = QStringLiteral("/front/php_local/statistic.php");
 const QString check_script = QStringLiteral("/front/php_local/answerToCheckConnection.php");
+// The client time-out of the substitute-answer cases, and a delay fault just above it.
+constexpr int answer_time_out = 400;
+const QString late_delay = QString::number(answer_time_out + 100);
 
 QString post_sign_in()
 {
@@ -134,7 +137,6 @@ class TestClient : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
 
     void pointAt(quint16 port)
     {
@@ -145,13 +147,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
     void init() { QVERIFY(backoffice.reset()); }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void substituteAnswers_data()
     {
@@ -163,9 +164,9 @@ private slots:
         QTest::newRow("need_download error status is empty") << "/front/php_local/need_download.php" << "status" << "500" << "";
         QTest::newRow("delete_ fails with error") << "/front/php_local/delete_.php" << "status" << "500" << "error";
         QTest::newRow("base_changes redirect is empty") << "/front/php_local/base_changes.php" << "redirect" << "" << "empty";
-        QTest::newRow("actualBaseStruct late is empty") << "/front/php_local/actualBaseStruct.php" << "delay" << "1500" << "empty";
-        QTest::newRow("getDataToLocal late is empty") << "/front/php_local/getDataToLocal.php" << "delay" << "1500" << "empty";
-        QTest::newRow("other script late: read time-out") << statistic_script << "delay" << "1500" << "Read timed out.";
+        QTest::newRow("actualBaseStruct late is empty") << "/front/php_local/actualBaseStruct.php" << "delay" << late_delay << "empty";
+        QTest::newRow("getDataToLocal late is empty") << "/front/php_local/getDataToLocal.php" << "delay" << late_delay << "empty";
+        QTest::newRow("other script late: read time-out") << statistic_script << "delay" << late_delay << "Read timed out.";
         QTest::newRow("other script 500: status line") << statistic_script << "status" << "500"
                                                        << "HTTP/1.1 500 Internal Server Error";
         QTest::newRow("other script redirect: status line") << statistic_script << "redirect" << "" << "HTTP/1.1 302 Found";
@@ -180,7 +181,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, expected);
         QVERIFY(backoffice.setFault(script, kind, value, 1));
-        const QString answer = DM_HTTP->postQuery(script, {"x=1"}, 400);
+        const QString answer = DM_HTTP->postQuery(script, {"x=1"}, answer_time_out);
         if (kind == "garbage")
             QVERIFY2(answer.startsWith(expected), qPrintable(answer));
         else

@@ -20,6 +20,9 @@ namespace {
 
 const QString check_script = QStringLiteral("/front/php_local/answerToCheckConnection.php");
 const QString login_script = QStringLiteral("/login_ajax.php");
+// The sign-in time-out of the offline cases, and a delay fault just above it.
+constexpr int offline_time_out = 400;
+const QString late_delay = QString::number(offline_time_out + 100);
 
 // A check answer of the demo workplace with some fields replaced (field number -> text), cut to count fields.
 QString check_answer(const QMap<int, QString> &replaced, int count = 30)
@@ -52,7 +55,6 @@ class TestSignIn : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
 
     bool signIn(TestDatabase &db, bool checkSave = true, QString *response = nullptr)
     {
@@ -67,16 +69,14 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
         for (const char *name : {"workplace", "server_version", "sqlite_base_name"})
             delete_registry_value(name);
         DM_HTTP->sign_in_time_out = 10000;
@@ -276,7 +276,7 @@ private slots:
 
         const QString demo = TestBackoffice::demoPassword();
         const QString noInternet = "Для первого запуска программы необходимо подключение к интернету!";
-        QTest::newRow("sign-in times out") << login_script << "delay" << "1500" << demo << true << "";
+        QTest::newRow("sign-in times out") << login_script << "delay" << late_delay << demo << true << "";
         QTest::newRow("internet check fails") << "/front/php_local/inet_status.php" << "status" << "500" << demo << true
                                               << "";
         QTest::newRow("offline wrong password") << "/front/php_local/inet_status.php" << "status" << "500" << "bad"
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(db.open());
         QVERIFY(signIn(db));   // the offline store learns the workplace
         workplace_id = 0;
-        DM_HTTP->sign_in_time_out = 400;
+        DM_HTTP->sign_in_time_out = offline_time_out;
         QVERIFY(backoffice.setFault(script, kind, value));
         QString answer = "unchanged";
         QCOMPARE(DM_HTTP->tryLogin(db.db(), TestBackoffice::demoLogin(), password, true, answer, false), signedIn);
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().fieldNames(), identity);
         QCOMPARE(sent.first().field("apname"), QString("Кафе Демо"));
-        QCOMPARE(sent.first().field("front_version"), QString("1,1014"));
+        QCOMPARE(sent.first().field("front_version"), front_version_text);
 
         QVERIFY(db.exec("INSERT INTO p_interface_statistic VALUES (2, 'Официант \"Зал\"', '2026-03-05 09:07:03'),"
                         " (5, 'Касса', '2026-03-05 10:00:00')"));

@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -25,28 +26,6 @@ namespace {
 
 const QString inet_script = QStringLiteral("/front/php_local/inet_status.php");
 const QString login_script = QStringLiteral("/login_ajax.php");
-
-// Acts on the next modal window once it is shown, so that no modal window is ever left waiting.
-class ModalHandler : public QObject
-{
-public:
-    explicit ModalHandler(std::function<void(QWidget *)> act) : act(std::move(act))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                timer.stop();
-                ++handled;
-                this->act(modal);
-            }
-        });
-        timer.start(10);
-    }
-    int handled = 0;
-
-private:
-    std::function<void(QWidget *)> act;
-    QTimer timer;
-};
 
 void click(QWidget *window, const char *button)
 {
@@ -77,14 +56,12 @@ class TestWindows : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
     std::unique_ptr<TestDatabase> database;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         database = std::make_unique<TestDatabase>("sqlite");
         QVERIFY2(database->open(), qPrintable(database->lastError()));
     }
@@ -92,15 +69,12 @@ private slots:
     void cleanupTestCase()
     {
         database.reset();
-        delete FM_LOGO;
-        FM_LOGO = nullptr;
-        modules.reset();
+        backoffice.close();
     }
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
     }
 
     void emptyFieldsAreRefusedWithoutARequest_data()
@@ -184,19 +158,18 @@ private slots:
         TFM_LOGIN form;
         form.show();
         for (int pass = 0; pass < 2; ++pass) {
-            ModalHandler handler([](QWidget *modal) {
-                QCOMPARE(modal->objectName(), QString("FM_SUPPORT_MAIN"));
+            ModalDriver driver([](QWidget *modal) {
                 QCOMPARE(modal->windowTitle(), QString("Поддержка"));
                 click(modal, "btnClose");
             });
             QTest::mouseClick(form.Button3, Qt::LeftButton);
-            QCOMPARE(handler.handled, 1);
+            QCOMPARE(driver.seen, QString("FM_SUPPORT_MAIN"));
         }
         TFM_SUPPORT_MAIN *kept = FM_SUPPORT_MAIN;
         QVERIFY(kept);
         QVERIFY(kept->memoHelp->toPlainText().startsWith("Для обращение в техническую поддержку вам необходимо:\n"));
         QVERIFY(kept->memoHelp->isReadOnly());
-        ModalHandler again([](QWidget *modal) { click(modal, "btnClose"); });
+        ModalDriver again([](QWidget *modal) { click(modal, "btnClose"); });
         show_support_window();
         QCOMPARE(FM_SUPPORT_MAIN, kept);
     }
@@ -206,15 +179,15 @@ private slots:
         set_registry_value("saveLogin", "1");
         set_registry_value("login", TestBackoffice::demoLogin());
         set_registry_value("pass", TestBackoffice::demoPassword());
-        ModalHandler unexpected([](QWidget *modal) { click(modal, "button2"); });
+        ModalDriver unexpected([](QWidget *modal) { click(modal, "button2"); });
         QVERIFY(cloud_sign_in(database->db(), true));
-        QCOMPARE(unexpected.handled, 0);
+        QCOMPARE(unexpected.seen, QString());
 
         // The next start signs in with the stored cookies alone.
         DM_HTTP->cookie_store().clear();
         QVERIFY(backoffice.clearRequests());
         QVERIFY(cloud_sign_in(database->db(), true));
-        QCOMPARE(unexpected.handled, 0);
+        QCOMPARE(unexpected.seen, QString());
         QVERIFY(backoffice.requests(login_script).isEmpty());
     }
 
@@ -227,16 +200,16 @@ private slots:
         QVERIFY(!cloud_sign_in(database->db(), false));
         QVERIFY(seam.shown.isEmpty());
 
-        FM_LOGO = new TFM_LOGO();
+        FM_LOGO->show();
         QVERIFY(FM_LOGO->isVisible());
         bool remembered = false;
-        ModalHandler handler([&remembered](QWidget *modal) {
+        ModalDriver driver([&remembered](QWidget *modal) {
             QCOMPARE(modal->windowTitle(), QString("Авторизация"));
             remembered = modal->findChild<QCheckBox *>("chkRememberAccount")->isChecked();
             click(modal, "button2");
         });
         QVERIFY(!cloud_sign_in(database->db(), true));
-        QCOMPARE(handler.handled, 1);
+        QCOMPARE(driver.seen, QString("FM_LOGIN"));
         QVERIFY(remembered);
         QVERIFY(!FM_LOGO->isVisible());
         QCOMPARE(seam.shown.size(), 1);

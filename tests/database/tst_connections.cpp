@@ -288,9 +288,9 @@ private slots:
         QTest::newRow("empty") << "" << "log";
         QTest::newRow("first dot only") << "kassa1.acme.kz" << "acme.kzlog";
         QTest::newRow("Cyrillic") << "kassa1.Кафе-1" << "Кафе-1log";
-        QTest::newRow("parent folder") << "kassa1.../x" << "kumbrex_DBlog";
-        QTest::newRow("separator") << "kassa1.a/b" << "kumbrex_DBlog";
-        QTest::newRow("hidden") << "kassa1..hidden" << "kumbrex_DBlog";
+        QTest::newRow("parent folder") << "kassa1.../x" << default_sqlite_file_name + "log";
+        QTest::newRow("separator") << "kassa1.a/b" << default_sqlite_file_name + "log";
+        QTest::newRow("hidden") << "kassa1..hidden" << default_sqlite_file_name + "log";
     }
     void journalName()
     {
@@ -306,12 +306,12 @@ private slots:
         program_dir = resolve_program_dir();
         sqlite_file_name = "../outside";
         QVERIFY(module.connectToDB("sqlite", {}, {}, {}, {}, {}));
-        QCOMPARE(sqlite_file_name, QString("kumbrex_DB"));
-        QCOMPARE(module.dbConnect().databaseName(), program_dir + "/kumbrex_DB");
+        QCOMPARE(sqlite_file_name, default_sqlite_file_name);
+        QCOMPARE(module.dbConnect().databaseName(), program_dir + "/" + default_sqlite_file_name);
         QVERIFY(!QFile::exists(program_dir + "/../outside"));
         module.disconnectDB();
         for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(program_dir + "/kumbrex_DB" + suffix);
+            QFile::remove(program_dir + "/" + default_sqlite_file_name + suffix);
     }
 
     // The watchdog asks while the database is lost: "Да" reconnects, "Нет" ends; it asks again after a

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ModalDriver.h"
 #include "TestDatabase.h"
+#include "TestModules.h"
 
 #include "core/point/U_CONFIG.h"
 #include "core/database/U_DM_BASE.h"
@@ -16,69 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
-
-// The long-lived modules the main window talks to, for a whole test program; the database module comes with
-// each TestDatabase.
-class TMainWindowModules
-{
-public:
-    TMainWindowModules()
-    {
-        FM_MAIN = new TFM_MAIN();
-        FM_LOGO = new TFM_LOGO();
-        FM_LOGO->hide();
-        DM_HTTP = new TDM_HTTP();
-        DM_WORK_BASE = new TDM_WORK_BASE();
-        FM_CONNECT = new TFM_CONNECT();
-    }
-
-    ~TMainWindowModules()
-    {
-        delete FM_CONNECT;
-        FM_CONNECT = nullptr;
-        delete DM_WORK_BASE;
-        DM_WORK_BASE = nullptr;
-        delete DM_HTTP;
-        DM_HTTP = nullptr;
-        delete FM_LOGO;
-        FM_LOGO = nullptr;
-        delete FM_MAIN;
-        FM_MAIN = nullptr;
-    }
-};
-
-// Acts on the first modal dialog that a blocking call opens (the connection wizard, the sign-in window): the
-// action runs once the dialog is up, so that no real dialog is ever left waiting. Stops after ten seconds.
-class TModalCloser : public QObject
-{
-public:
-    explicit TModalCloser(std::function<void(QWidget *)> action) : act(std::move(action))
-    {
-        connect(&poll, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible()) {
-                poll.stop();
-                seen = modal->objectName();
-                act(modal);
-            } else if (++ticks > 500) {
-                poll.stop();
-            }
-        });
-        poll.start(20);
-    }
-
-    QString seen;   // the object name of the dialog acted on, empty when none came up
-
-private:
-    std::function<void(QWidget *)> act;
-    QTimer poll;
-    int ticks = 0;
-};
 
 // Clicks the push button of that object name inside a dialog.
 inline void click_in(QWidget *dialog, const char *button)

@@ -4,6 +4,7 @@
 
 #include "core/base/SessionState.h"
 #include "core/cloud/U_DM_HTTP.h"
+#include "core/database/U_DM_BASE.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,9 +171,9 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QString, next);
         QDir folder(resolve_program_dir());
-        for (const QString &name : folder.entryList({"kumbrex_DB*"}, QDir::Files))
+        for (const QString &name : folder.entryList({default_sqlite_file_name + "*"}, QDir::Files))
             QVERIFY(folder.remove(name));
-        QFile damaged(folder.filePath("kumbrex_DB"));
+        QFile damaged(folder.filePath(default_sqlite_file_name));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(8192, '\x5a'));
         damaged.close();
@@ -190,7 +191,7 @@ private slots:
 
         const window_area window = wait_for_window(next);
         QVERIFY2(!window.id.isEmpty(), qPrintable(next + " never showed"));
-        QCOMPARE(folder.entryList({"kumbrex_DB.bak*"}, QDir::Files).size(), yes ? 1 : 0);
+        QCOMPARE(folder.entryList({default_sqlite_file_name + ".bak*"}, QDir::Files).size(), yes ? 1 : 0);
         QTRY_VERIFY_WITH_TIMEOUT(painted(screen(), window.rect), 10000);
         // The keyboard reaches it wherever the pointer is: the window took the input focus itself.
         xdotool({"mousemove", "0", "0"});

@@ -38,13 +38,13 @@ class TestConnect : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TMainWindowModules> modules;
+    std::unique_ptr<TestModules> modules;
 
 private slots:
     void initTestCase()
     {
         program_dir = resolve_program_dir();
-        modules = std::make_unique<TMainWindowModules>();
+        modules = std::make_unique<TestModules>();
     }
 
     void cleanupTestCase() { modules.reset(); }
@@ -64,7 +64,7 @@ private slots:
         set_registry_value("base_type", "sqlite");
         sqlite_file_name = db.databaseName();
         set_registry_value("sqlite_base_name", "wp." + db.databaseName());
-        TModalCloser closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
+        ModalDriver closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
         QVERIFY(FM_CONNECT->connectForm());
         QCOMPARE(closer.seen, QString());
         QCOMPARE(base_type, QString("sqlite"));
@@ -82,7 +82,7 @@ private slots:
             file.setValue("defaults/base_user_pass", "from-installation");
         }
         wizard_state seen;
-        TModalCloser closer([&seen](QWidget *wizard) {
+        ModalDriver closer([&seen](QWidget *wizard) {
             seen = {FM_CONNECT->pages->currentIndex(), base_type, FM_CONNECT->PanelMySQL->isVisibleTo(wizard),
                     FM_CONNECT->password->text()};
             click_in(wizard, "btnExit");
@@ -168,7 +168,7 @@ private slots:
     {
         TEST_DATABASE(db, "mysql");
         QVERIFY2(db.createDatabase(), qPrintable(db.lastError()));
-        TModalCloser closer([&db](QWidget *wizard) {
+        ModalDriver closer([&db](QWidget *wizard) {
             FM_CONNECT->db->setText(db.databaseName());
             FM_CONNECT->server->setText(db.server().host);
             FM_CONNECT->edtPort->setText(db.server().port);

@@ -7,6 +7,7 @@
 #include "core/touch/TouchWidgets.h"
 #include "core/sync/U_DM_SYNC.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -83,7 +84,7 @@ class TestEntry : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TMainWindowModules> modules;
+    std::unique_ptr<TestModules> modules;
     QList<opened_screen> opened;
 
     void record(const QString &screen)
@@ -155,7 +156,7 @@ private:
 private slots:
     void initTestCase()
     {
-        modules = std::make_unique<TMainWindowModules>();
+        modules = std::make_unique<TestModules>();
         FM_MAIN->show();
     }
 
@@ -523,17 +524,28 @@ private slots:
         FM_MAIN->findChild<QPushButton *>("btn_key_clear")->click();
         QCOMPARE(main_part<QLineEdit>("edit1")->text(), QString());
 
-        // The layout of a 390 x 390 pad: keys a third wide less 2, Enter double width plus 1.
-        FM_MAIN->layout_code_pad();
-        const QPushButton *seven = FM_MAIN->findChild<QPushButton *>("btn_key_7");
-        const QPushButton *enter = FM_MAIN->findChild<QPushButton *>("btn_key_enter");
-        const QPushButton *clear = FM_MAIN->findChild<QPushButton *>("btn_key_clear");
-        const int keyHeight = (390 - main_part<QLabel>("label2")->height() - main_part<QLineEdit>("edit1")->height() - 5) / 5;
-        QCOMPARE(seven->size(), QSize(128, keyHeight));
-        QCOMPARE(seven->pos(), QPoint(2, main_part<QLineEdit>("edit1")->geometry().bottom() + 2));
-        QCOMPARE(enter->width(), 2 * 128 + 1);
-        QCOMPARE(enter->pos(), QPoint(2 + 129, clear->y()));
-        QCOMPARE(clear->y(), seven->y() + 4 * (keyHeight + 1));
+        // The pad stays centred on the window at any size, and every key is shown whole inside it, below the code
+        // field, none covering another.
+        for (const QSize size : {QSize(1024, 768), QSize(1366, 768)}) {
+            FM_MAIN->resize(size);
+            FM_MAIN->FormResize();
+            const QRect pad = main_part<QFrame>("pnl_calc")->geometry();
+            QVERIFY(main_part<QFrame>("pnl_calc")->isVisibleTo(FM_MAIN));
+            QVERIFY(FM_MAIN->rect().contains(pad));
+            QVERIFY(qAbs(pad.center().x() - FM_MAIN->rect().center().x()) <= 1);
+            QVERIFY(qAbs(pad.center().y() - FM_MAIN->rect().center().y()) <= 1);
+            QList<QRect> keys;
+            for (const QPushButton *key : main_part<QFrame>("pnl_calc")->findChildren<QPushButton *>(
+                     QRegularExpression("^btn_key_"))) {
+                QVERIFY2(key->isVisibleTo(FM_MAIN), qPrintable(key->objectName()));
+                QVERIFY2(main_part<QFrame>("pnl_calc")->rect().contains(key->geometry()), qPrintable(key->objectName()));
+                QVERIFY(key->y() > main_part<QLineEdit>("edit1")->geometry().bottom());
+                for (const QRect &other : keys)
+                    QVERIFY2(!other.intersects(key->geometry()), qPrintable(key->objectName()));
+                keys << key->geometry();
+            }
+            QCOMPARE(keys.size(), 14);
+        }
     }
 
     // The word "exit" typed on the window runs the exit; its Enter checks no code.

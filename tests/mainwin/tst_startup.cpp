@@ -85,7 +85,6 @@ class TestStartup : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TMainWindowModules> modules;
 
     void remember_demo_sign_in()
     {
@@ -118,18 +117,16 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
         program_dir = resolve_program_dir();
-        modules = std::make_unique<TMainWindowModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
         QFile::remove(RegistryStore::filePath(RegistryStore::Key::Main));
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
         remember_demo_sign_in();
         clear_main_window_slots();
         DM_HTTP->sign_in_time_out = 10000;
@@ -137,7 +134,7 @@ private slots:
         base_account_id = 0;
         config_missing = true;
         partner_info_1.clear();
-        main_part<QTimer>("Timer")->setInterval(600000);
+        main_part<QTimer>("Timer")->setInterval(sync_interval_ms);
         main_part<QPushButton>("btn_chat_main")->setVisible(false);
         TScreenLog::instance().clear();
     }
@@ -197,7 +194,7 @@ private slots:
         configured = configured && !loadRaises;
         QCOMPARE(config_missing, !configured);
         QVERIFY(main_part<QTimer>("Timer")->isActive());
-        QCOMPARE(main_part<QTimer>("Timer")->interval(), configured ? 600000 : 1000);
+        QCOMPARE(main_part<QTimer>("Timer")->interval(), configured ? sync_interval_ms : 1000);
         QCOMPARE(DM_BASE->tmr_check_conn->isActive(), configured);
         QCOMPARE(main_part<QTimer>("tmr_chat")->isActive(), configured);
         QCOMPARE(main_part<QPushButton>("btn_chat_main")->isVisibleTo(FM_MAIN), configured);
@@ -223,7 +220,7 @@ private slots:
         set_registry_value("server", "127.0.0.1");
         set_registry_value("server_port", QString::number(TestBackoffice::closedPort()));
         TPromptSeam seam;
-        TModalCloser closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
+        ModalDriver closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
         QCOMPARE(FM_MAIN->FormShow(), startup::no_database);
         QCOMPARE(closer.seen, QString("FM_CONNECT"));
         QVERIFY(seam.shown.size() >= 1);
@@ -235,7 +232,7 @@ private slots:
     {
         TEST_DATABASE(db, "sqlite");
         TestBackoffice::forgetSignIn();
-        TModalCloser closer([](QWidget *login) { click_in(login, "button2"); });
+        ModalDriver closer([](QWidget *login) { click_in(login, "button2"); });
         QCOMPARE(start(db, false), startup::no_sign_in);
         QCOMPARE(closer.seen, QString("FM_LOGIN"));
         QVERIFY(DM_BASE->dbConnect().isOpen());
@@ -267,7 +264,7 @@ private slots:
         TPromptSeam seam;
         for (bool answer : answers)
             seam.queue(answer ? TPromptAnswer::yes() : TPromptAnswer::no());
-        TModalCloser closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
+        ModalDriver closer([](QWidget *wizard) { click_in(wizard, "btnExit"); });
 
         QCOMPARE(int(start(db, false)), result);
         QVERIFY(seam.shown.size() >= 1);
@@ -295,7 +292,7 @@ private slots:
             QCOMPARE(get_registry_value("settings_pwd", ""), QString("40213"));
             QCOMPARE(get_registry_value("base_user_pass", ""), QString("mysql-secret"));
             QCOMPARE(get_registry_value("cluster", ""), QString("kz"));
-            QCOMPARE(launcher_value("local_version"), QString("1,1014"));
+            QCOMPARE(launcher_value("local_version"), front_version_text);
             QCOMPARE(off_sync, 1);
             QCOMPARE(cloud_region_suffix, QString("com"));
             QVERIFY(version_label.startsWith("Версия от "));
@@ -374,7 +371,7 @@ private slots:
         FM_LOGO->show();
         bool splash_shown_during = true;
         {
-            TModalCloser closer([&splash_shown_during](QWidget *modal) {
+            ModalDriver closer([&splash_shown_during](QWidget *modal) {
                 splash_shown_during = FM_LOGO->isVisible();
                 static_cast<QDialog *>(modal)->reject();
             });
@@ -384,7 +381,7 @@ private slots:
         QVERIFY(!splash_shown_during);
         QVERIFY(FM_LOGO->isVisible());
         {
-            TModalCloser closer([](QWidget *modal) {
+            ModalDriver closer([](QWidget *modal) {
                 FM_LOGO->hide();
                 static_cast<QDialog *>(modal)->reject();
             });
@@ -400,19 +397,20 @@ private slots:
         QTest::addColumn<QStringList>("before");   // files in the program folder
         QTest::addColumn<QString>("name");         // sqlite_file_name afterwards
         QTest::addColumn<QStringList>("after");
+        const QString old = default_sqlite_file_name;
         QTest::newRow("old file takes the account's name")
-            << "kassa1.acc" << QStringList{"kumbrex_DB", "kumbrex_DB-wal", "kumbrex_DBlog"} << "acc"
+            << "kassa1.acc" << QStringList{old, old + "-wal", old + "log"} << "acc"
             << QStringList{"acc", "acc-wal", "acclog"};
-        QTest::newRow("no old file and none of the name") << "kassa1.acc" << QStringList{} << "kumbrex_DB"
+        QTest::newRow("no old file and none of the name") << "kassa1.acc" << QStringList{} << old
                                                           << QStringList{};
         QTest::newRow("the account's file is kept") << "kassa1.acc" << QStringList{"acc"} << "acc" << QStringList{"acc"};
-        QTest::newRow("never overwrites") << "kassa1.acc" << QStringList{"kumbrex_DB", "acc"} << "kumbrex_DB"
-                                          << QStringList{"acc", "kumbrex_DB"};
-        QTest::newRow("a name without a dot") << "acc" << QStringList{"kumbrex_DB"} << "acc" << QStringList{"acc"};
-        QTest::newRow("nothing stored, a bare journal") << QString() << QStringList{"log"} << "kumbrex_DB"
-                                                        << QStringList{"kumbrex_DBlog"};
-        QTest::newRow("a name that is a path") << "kassa1.../x" << QStringList{"kumbrex_DB"} << "kumbrex_DB"
-                                               << QStringList{"kumbrex_DB"};
+        QTest::newRow("never overwrites") << "kassa1.acc" << QStringList{old, "acc"} << old
+                                          << QStringList{"acc", old};
+        QTest::newRow("a name without a dot") << "acc" << QStringList{old} << "acc" << QStringList{"acc"};
+        QTest::newRow("nothing stored, a bare journal") << QString() << QStringList{"log"} << old
+                                                        << QStringList{old + "log"};
+        QTest::newRow("a name that is a path") << "kassa1.../x" << QStringList{old} << old
+                                               << QStringList{old};
     }
 
     void migratesDatabaseFiles()

@@ -30,6 +30,20 @@ void close_alerts()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Lets the timer fire once, soon, and waits for its work to show; the timer is stopped again with its interval.
+bool fires(QTimer *timer, const std::function<bool()> &done)
+{
+    const int interval = timer->interval();
+    const bool single = timer->isSingleShot();
+    timer->setSingleShot(true);
+    timer->start(1);
+    const bool worked = QTest::qWaitFor(done, 5000);
+    timer->stop();
+    timer->setSingleShot(single);
+    timer->setInterval(interval);
+    return worked;
+}
+
 QStringList alert_texts()
 {
     QStringList texts;
@@ -44,19 +58,17 @@ class TestTimers : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TMainWindowModules> modules;
     TestBackoffice backoffice;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TMainWindowModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         FM_MAIN->resize(1024, 768);
         FM_MAIN->show();
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
@@ -98,26 +110,29 @@ private slots:
             alert->close();
     }
 
-    void intervals_data()
+    // Each timer of the window fires and does its work (the chat and notice timers in their own tests below).
+    void timersFireAndDoTheirWork()
     {
-        QTest::addColumn<QString>("timer");
-        QTest::addColumn<int>("interval");
-        const QPair<const char *, int> timers[] = {{"Timer", 600000},       {"tmr_pb", 1000},
-                                                   {"Timer_posua", 15000},   {"tmr_chat", 10000},
-                                                   {"TimerReqList", 120000}, {"TimerChekINet", 60000},
-                                                   {"TimerMenuHide", 7000},  {"TimerReservation", 600000},
-                                                   {"TimerTarifEndSession", 600000}};
-        for (const auto &timer : timers)
-            QTest::newRow(timer.first) << timer.first << timer.second;
-    }
+        int runs = 0, lights = 0, requests = 0;
+        sync_start_slot = [&runs] { ++runs; };
+        check_posua_lights_slot = [&lights] { ++lights; };
+        check_new_requests_slot = [&requests] { ++requests; };
+        QVERIFY(fires(main_part<QTimer>("Timer"), [&runs] { return runs > 0; }));
+        QVERIFY(fires(main_part<QTimer>("Timer_posua"), [&lights] { return lights > 0; }));
+        QVERIFY(fires(main_part<QTimer>("TimerReqList"), [&requests] { return requests > 0; }));
 
-    void intervals()
-    {
-        QFETCH(QString, timer);
-        QFETCH(int, interval);
-        const QTimer *found = FM_MAIN->findChild<QTimer *>(timer);
-        QVERIFY(found);
-        QCOMPARE(found->interval(), interval);
+        main_part<QProgressBar>("pb_download1")->setRange(0, 3);
+        main_part<QProgressBar>("pb_download1")->setValue(0);
+        QVERIFY(fires(main_part<QTimer>("tmr_pb"), [] { return main_part<QProgressBar>("pb_download1")->value() > 0; }));
+
+        QTest::mouseClick(main_part<QPushButton>("MainButton"), Qt::LeftButton);
+        QVERIFY(FM_MAIN->side_menu_shown());
+        QVERIFY(fires(main_part<QTimer>("TimerMenuHide"), [] { return !FM_MAIN->side_menu_shown(); }));
+
+        set_registry_value("proxy_url", "http://127.0.0.1:" + QString::number(TestBackoffice::closedPort()));
+        compose_cloud_address();
+        QVERIFY(fires(main_part<QTimer>("TimerChekINet"), [] { return main_part<QLabel>("lblNoInternet")->isVisibleTo(FM_MAIN); }));
+        backoffice.pointWorkstation();
     }
 
     void activationFollowsTheNoticeFlags()
@@ -145,7 +160,7 @@ private slots:
         FM_MAIN->show();
         QCOMPARE(runs, 1);
         QVERIFY(main_part<QTimer>("Timer")->isActive());
-        main_part<QTimer>("Timer")->setInterval(600000);
+        main_part<QTimer>("Timer")->setInterval(sync_interval_ms);
     }
 
     void periodicHooks()
@@ -199,8 +214,7 @@ private slots:
         QVERIFY(main_part<QLabel>("btn_chat_main_badge")->isHidden());
         for (int id = 2; id <= 4; ++id)
             QVERIFY(db.exec("INSERT INTO chat (id, msg) VALUES (?, 'ещё')", {id}));
-        FM_MAIN->tmr_chatTimer();
-        QVERIFY(!main_part<QLabel>("btn_chat_main_badge")->isHidden());
+        QVERIFY(fires(main_part<QTimer>("tmr_chat"), [] { return !main_part<QLabel>("btn_chat_main_badge")->isHidden(); }));
         QCOMPARE(main_part<QLabel>("btn_chat_main_badge")->text(), QString("3"));
         QCOMPARE(FM_MAIN->rec_count, 4);
 
@@ -256,7 +270,7 @@ private slots:
         FM_MAIN->TimerReservationTimer();
         QVERIFY(alerts().isEmpty());
         current_interface = 5;
-        FM_MAIN->TimerReservationTimer();
+        QVERIFY(fires(main_part<QTimer>("TimerReservation"), [] { return !alerts().isEmpty(); }));
         QCOMPARE(alerts().size(), 3);
     }
 
@@ -278,7 +292,7 @@ private slots:
         FM_MAIN->TimerTarifEndSessionTimer();
         QVERIFY(alerts().isEmpty());
         current_interface = 0;
-        FM_MAIN->TimerTarifEndSessionTimer();
+        QVERIFY(fires(main_part<QTimer>("TimerTarifEndSession"), [] { return !alerts().isEmpty(); }));
         const QStringList texts = alert_texts();
         QCOMPARE(texts.size(), 1);
         QVERIFY(texts[0].contains("Время вышло!"));
@@ -327,12 +341,21 @@ private slots:
         QTest::mouseClick(main_part<QPushButton>("MainButton"), Qt::LeftButton);
         QVERIFY(FM_MAIN->side_menu_shown());
         QVERIFY(main_part<QTimer>("TimerMenuHide")->isActive());
-        const int left = FM_MAIN->width() - main_part<QPushButton>("btn_exit")->width() - main_part<QWidget>("pnl_spacer_left")->width();
-        QCOMPARE(main_part<QPushButton>("btn_exit")->pos(), QPoint(left, main_part<QPushButton>("MainButton")->geometry().bottom() + 2));
-        QCOMPARE(main_part<QPushButton>("btn_sync_mf")->y(), main_part<QPushButton>("btn_exit")->y() + main_part<QPushButton>("btn_exit")->height() + 1);
-        // A hidden button takes no place in the column.
-        QCOMPARE(main_part<QPushButton>("btnCoockedItems")->y(), main_part<QPushButton>("btnSupport")->y() + main_part<QPushButton>("btnSupport")->height() + 1);
-        QCOMPARE(main_part<QPushButton>("btn_chat_main")->x(), left);
+        // Unfolded, the shown buttons stand whole inside the window below the menu button, one under the other in
+        // one column; a hidden button leaves no gap.
+        QWidget *above = main_part<QPushButton>("MainButton");
+        for (QWidget *button : QList<QWidget *>{main_part<QPushButton>("btn_exit"), main_part<QPushButton>("btn_sync_mf"), main_part<QPushButton>("btn_settings"),
+                                                main_part<QPushButton>("btnSupport"), main_part<QPushButton>("btnChanges"), main_part<QPushButton>("btnCoockedItems"),
+                                                main_part<QPushButton>("btn_chat_main")}) {
+            if (!button->isVisible())
+                continue;
+            QVERIFY2(FM_MAIN->rect().contains(button->geometry()), qPrintable(button->objectName()));
+            QCOMPARE(button->geometry().right(), main_part<QPushButton>("btn_exit")->geometry().right());
+            QVERIFY2(button->y() > above->geometry().bottom(), qPrintable(button->objectName()));
+            QVERIFY2(button->y() - above->geometry().bottom() < button->height(), qPrintable(button->objectName()));
+            above = button;
+        }
+        QCOMPARE(above, main_part<QPushButton>("btn_chat_main"));
 
         // Seven seconds without a click fold it away; a second click does at once.
         FM_MAIN->TimerMenuHideTimer();

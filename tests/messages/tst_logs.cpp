@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "core/base/SessionState.h"
+#include "core/database/U_DM_BASE.h"
 #include "core/base/kumbrexLogs.h"
 #include "platform/SqliteConnection.h"
 
@@ -145,7 +146,7 @@ private slots:
         QFETCH(bool, fromWorker);
 
         QTemporaryDir folder;
-        open_journal(folder.filePath("kumbrex_DBlog"));
+        open_journal(folder.filePath(default_sqlite_file_name + "log"));
         current_emp_id = 17;
         if (fromWorker) {
             std::unique_ptr<QThread> worker(QThread::create([&] { write_journal(text, type); }));

@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "core/base/Beep.h"
@@ -20,32 +21,8 @@ Q_DECLARE_METATYPE(QList<beep_sound>)
 
 namespace {
 
-// Acts on the real message box once it is up; the guard rejects a box still open after 5 s, so that a wrong key
-// fails the test instead of hanging it.
-class MessageDriver
-{
-public:
-    explicit MessageDriver(std::function<void(TFM_MESSAGE *)> action)
-    {
-        QObject::connect(&poll, &QTimer::timeout, [this, action] {
-            if (auto *box = qobject_cast<TFM_MESSAGE *>(QApplication::activeModalWidget())) {
-                poll.stop();
-                action(box);
-            }
-        });
-        poll.start(5);
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<TFM_MESSAGE *>(QApplication::activeModalWidget()))
-                box->reject();
-        });
-        guard.start(5000);
-    }
-
-private:
-    QTimer poll;
-    QTimer guard;
-};
+// Acts on the real message box once it is up.
+using MessageDriver = ModalDriver<TFM_MESSAGE>;
 
 void press(TFM_MESSAGE *box, const QString &action)
 {

@@ -47,7 +47,7 @@ struct line_case
 {
     row_in in;
     row_out out;
-    QVector<part_case> parts;
+    QVector<part_case> parts = {};
 };
 
 struct totals_case

@@ -216,7 +216,7 @@ private slots:
         QVERIFY2(prepare(database), qPrintable(database.lastError()));
         set_default_hot_keys();
 
-        ModalDriver driver("FM_SELECT_EMPLOYEE", [&](QDialog *dialog) { play(dialog, steps); });
+        ModalDriver<QDialog> driver("FM_SELECT_EMPLOYEE", [&](QDialog *dialog) { play(dialog, steps); });
         int answerId = -1;
         QString answerName;
         QCOMPARE(select_employee(answerId, answerName), chosen);
@@ -256,7 +256,7 @@ private slots:
                               "VALUES ('Выход','ESC','27','object_form','reject')"));
 
         QStringList rows;
-        ModalDriver driver("FM_SELECT_OBJECT", [&](QDialog *dialog) {
+        ModalDriver<QDialog> driver("FM_SELECT_OBJECT", [&](QDialog *dialog) {
             rows = column_texts(dialog->findChild<TTouchGrid *>("dbgrd1")->model(), 1);
             play(dialog, steps);
         });
@@ -381,7 +381,7 @@ private slots:
         QVERIFY2(prepare(database), qPrintable(database.lastError()));
         use_location = location;
 
-        ModalDriver driver("FM_OBJECTS", [&](QDialog *dialog) {
+        ModalDriver<QDialog> driver("FM_OBJECTS", [&](QDialog *dialog) {
             auto *form = static_cast<TFM_OBJECTS *>(dialog);
             if (location == 1)
                 QTest::mouseClick(form->div_loc->tile(0), Qt::LeftButton);
@@ -544,7 +544,7 @@ private slots:
         for (const char *unit : {"шт", "кг", "упак"})
             model.appendRow({new QStandardItem(unit), new QStandardItem("10")});
         TDataSetCursor dataset{&model, 1};
-        ModalDriver driver("FM_MULTIPLE_CHOOSE_DISC_ITEM", [&](QDialog *dialog) { play(dialog, steps); });
+        ModalDriver<QDialog> driver("FM_MULTIPLE_CHOOSE_DISC_ITEM", [&](QDialog *dialog) { play(dialog, steps); });
         QCOMPARE(choose_from_dataset(dataset, "measure_name", "", "Ед. Изм", ""), chosen);
         QCOMPARE(dataset.row, row);
         QCOMPARE(dataset.value("MEASURE_NAME").toString(), model.item(row, 0)->text());

@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, answer);
         QString startText = "?";
-        ModalDriver driver("FM_VIRTUAL_BOARD", [&](QDialog *dialog) {
+        ModalDriver<QDialog> driver("FM_VIRTUAL_BOARD", [&](QDialog *dialog) {
             auto *board = static_cast<TFM_VIRTUAL_BOARD *>(dialog);
             startText = board->Edit1->text();
             play(board, board->Edit1, script);
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, note);
         QString caption;
-        ModalDriver driver("FM_ORDER_NOTE", [&](QDialog *dialog) {
+        ModalDriver<QDialog> driver("FM_ORDER_NOTE", [&](QDialog *dialog) {
             auto *editor = static_cast<TFM_ORDER_NOTE *>(dialog);
             caption = editor->windowTitle();
             QCOMPARE(editor->memo_order_note->toPlainText(), QString("Без лука"));

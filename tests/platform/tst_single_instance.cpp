@@ -1,4 +1,4 @@
-#include "../pickers/ModalDriver.h"
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "core/base/SingleInstance.h"
@@ -145,7 +145,7 @@ private slots:
         auto first = start(programCopy("kumbrex_win"));
         QVERIFY(waitForLock("kumbrex_win", first->processId()));
         shown_box box;
-        ModalDriver driver("refusal", [&box](QDialog *dialog) {
+        ModalDriver<QDialog> driver("refusal", [&box](QDialog *dialog) {
             auto *message = qobject_cast<QMessageBox *>(dialog);
             box = {message->text(), message->windowTitle(), message->icon()};
             message->buttons().first()->click();

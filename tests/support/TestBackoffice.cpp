@@ -2,7 +2,6 @@
 
 #include "core/cloud/HttpExchange.h"
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/mainwin/U_MAIN.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include <QElapsedTimer>
@@ -29,6 +28,20 @@ QStringList TestBackoffice::Request::fieldNames() const
 
 TestBackoffice::~TestBackoffice()
 {
+    stop();
+}
+
+bool TestBackoffice::open()
+{
+    if (!start())
+        return false;
+    modules = std::make_unique<TestModules>();
+    return true;
+}
+
+void TestBackoffice::close()
+{
+    modules.reset();
     stop();
 }
 
@@ -83,6 +96,14 @@ bool TestBackoffice::reset()
 {
     pointWorkstation();
     return clearFaults() && clearRequests();
+}
+
+bool TestBackoffice::resetSignedOut()
+{
+    if (!reset())
+        return false;
+    forgetSignIn();
+    return true;
 }
 
 void TestBackoffice::forgetSignIn()
@@ -170,18 +191,4 @@ quint16 TestBackoffice::closedPort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
-}
-
-TestCloudModules::TestCloudModules()
-{
-    FM_MAIN = new TFM_MAIN();
-    DM_HTTP = new TDM_HTTP();
-}
-
-TestCloudModules::~TestCloudModules()
-{
-    delete DM_HTTP;
-    DM_HTTP = nullptr;
-    delete FM_MAIN;
-    FM_MAIN = nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestModules.h"
+
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
@@ -7,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // Starts the back-office emulator on a free loopback port with a store of its own, and talks to its
 // control script (faults and the request log). Stops it when destroyed.
@@ -28,7 +32,12 @@ public:
     TestBackoffice() = default;
     ~TestBackoffice();
 
-    // Starts the emulator and waits until it answers; false with the reason in error().
+    // The start of a cloud or synchronisation test program: the emulator, then the long-lived modules; false with
+    // the reason in error(). close() deletes the modules and stops the emulator.
+    bool open();
+    void close();
+
+    // Starts the emulator alone and waits until it answers; false with the reason in error().
     bool start();
     void stop();
     QString error() const { return failure; }
@@ -42,6 +51,8 @@ public:
     bool reset();
     // Forgets every sign-in of the workstation: "login", "pass", "saveLogin", the stored and the live cookies.
     static void forgetSignIn();
+    // Before each test of a signed-out workstation: reset(), then forgetSignIn().
+    bool resetSignedOut();
 
     // kind: delay (value ms), status (value code), redirect, garbage, answer (value text);
     // script "*" for every script; count = how many requests it affects, -1 until cleared; after = how many
@@ -68,12 +79,5 @@ private:
     QNetworkAccessManager manager;
     quint16 listening = 0;
     QString failure;
-};
-
-// The main window and the HTTP module that the cloud routines write to, for a whole test program.
-class TestCloudModules
-{
-public:
-    TestCloudModules();
-    ~TestCloudModules();
+    std::unique_ptr<TestModules> modules;
 };

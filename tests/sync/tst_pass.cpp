@@ -39,22 +39,19 @@ class TestPass : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
     TDM_SYNC sync;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 
-    void cleanupTestCase() { modules.reset(); }
+    void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        TestBackoffice::forgetSignIn();
+        QVERIFY(backoffice.resetSignedOut());
         TScreenLog::instance().clear();
         sync_iteration = 0;
     }

@@ -91,7 +91,6 @@ class TestRun : public QObject
     Q_OBJECT
 private:
     TestBackoffice backoffice;
-    std::unique_ptr<TestCloudModules> modules;
     std::unique_ptr<TPromptSeam> prompts;
 
     // Starts a run and waits for its end; the indicator is up from the start to the end.
@@ -110,8 +109,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(backoffice.start(), qPrintable(backoffice.error()));
-        modules = std::make_unique<TestCloudModules>();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         DM_SYNC = new TDM_SYNC();
     }
 
@@ -119,14 +117,13 @@ private slots:
     {
         delete DM_SYNC;
         DM_SYNC = nullptr;
-        modules.reset();
+        backoffice.close();
     }
 
     void init()
     {
-        QVERIFY(backoffice.reset());
+        QVERIFY(backoffice.resetSignedOut());
         QVERIFY(backoffice.control({"action=reset_tables"}));
-        TestBackoffice::forgetSignIn();
         remember_demo_sign_in();
         TScreenLog::instance().clear();
         prompts = std::make_unique<TPromptSeam>();
@@ -148,7 +145,7 @@ private slots:
         QVERIFY(run_once());
         QCOMPARE(get_registry_value("sync_iteration", ""), QString("0"));
         QCOMPARE(sync_iteration, 1);
-        QCOMPARE(main_part<QTimer>("Timer")->interval(), 600000);
+        QCOMPARE(main_part<QTimer>("Timer")->interval(), sync_interval_ms);
         QCOMPARE(last_table_states(backoffice).size(), 49);
         for (const QString &table : SyncTableSets::download_table_set(0))
             QVERIFY2(db.db().tables().contains(table, Qt::CaseInsensitive), qPrintable(table));
@@ -237,7 +234,7 @@ private slots:
         QCOMPARE(main_part<QLabel>("lbl_last_sync")->text() != "прежний текст", label_written);
         if (label_written)
             QVERIFY(main_part<QLabel>("lbl_last_sync")->text().startsWith("  Данные получены:    НЕ ПОЛУЧЕНО\n"));
-        QCOMPARE(main_part<QTimer>("Timer")->interval(), 600000);
+        QCOMPARE(main_part<QTimer>("Timer")->interval(), sync_interval_ms);
         QCOMPARE(screen_lines_with("Синхронизация закончилась...").size(), 1);
         for (const char *name : {"ThConnection", "ThConnection_logs", "dbConnect2"})
             QVERIFY2(!QSqlDatabase::contains(name), name);

@@ -28,18 +28,6 @@ struct StoredDocument
 class UploadBackoffice : public TestBackoffice
 {
 public:
-    // Starts the emulator, with the main window and the HTTP module that the cloud routines write to.
-    bool open()
-    {
-        modules = std::make_unique<TestCloudModules>();
-        return start();
-    }
-    void close()
-    {
-        stop();
-        modules.reset();
-    }
-
     // Before each test: no faults, no request log, no documents, no stock, and the workstation signed in.
     bool prepare()
     {
@@ -90,10 +78,6 @@ public:
             kinds << post.field("type");
         return kinds;
     }
-
-private:
-    std::unique_ptr<TestCloudModules> modules;
-
 };
 
 // The synchronisation thread's two connections, opened on the calling thread the way the run opens them.
