@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
@@ -440,6 +441,7 @@ bool TDM_BASE::checkConfigTable(const QString &schema, const QString &base_type_
             if (column.next() && column.value(0).toString().compare("varchar", Qt::CaseInsensitive) == 0)
                 run_query(db, "ALTER TABLE c_base MODIFY key_value text NOT NULL");
         }
+        ensure_order_save_count(db);
         return true;
     } catch (const std::exception &e) {
         write_screen_log(configTableErrorText + QString::fromUtf8(e.what()));
@@ -455,6 +457,8 @@ void TDM_BASE::disconnectDB()
             remove_connection(db);
         }
     openedDefinition = TConnectionDefinition();
+    // No thread may open the old database again from its definition after a reset.
+    set_definition(TConnectionDefinition());
 }
 
 QSqlDatabase TDM_BASE::ConnectSync(const QString &connectionName)
@@ -667,6 +671,13 @@ QString TDM_BASE::offline_auth(const QString &login, const QString &pass)
         return "ok";
     }
     return noInternetText;
+}
+
+void TDM_BASE::ensure_order_save_count(const QSqlDatabase &connect)
+{
+    const QSqlRecord columns = connect.record("d_order");
+    if (!columns.isEmpty() && !columns.contains("save_count"))
+        run_query(connect, "ALTER TABLE d_order ADD COLUMN save_count int NOT NULL DEFAULT 0");
 }
 
 void TDM_BASE::ensure_workplace_table(const QSqlDatabase &connect)

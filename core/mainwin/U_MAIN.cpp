@@ -2,6 +2,7 @@
 #include "core/mainwin/U_MAIN.h"
 
 #include "core/base/ExtensionUnit.h"
+#include "core/base/MainThreadWait.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
@@ -242,7 +243,9 @@ QTimer *TFM_MAIN::addTimer(const char *name, int interval, void (TFM_MAIN::*hand
     auto *timer = new QTimer(this);
     timer->setObjectName(name);
     timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, handler);
+    // A tick inside a main-thread HTTP wait runs after it, never inside it.
+    connect(timer, &QTimer::timeout, this,
+            [this, timer, handler] { run_outside_main_wait(timer, [this, handler] { (this->*handler)(); }); });
     return timer;
 }
 

@@ -4,7 +4,9 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/base/kumbrexLogs.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -67,9 +69,7 @@ public:
 
     // The statements, built and prepared once: a full group of rows and the update are used over and over.
     QSqlQuery &insert_query(int rows);
-    const QString &insert_log_text(int rows);
     QSqlQuery &update_query();
-    const QString &update_statement();
     // The values of a row for the statements: the header's columns, then the search copies.
     QVariantList row_values(const QStringList &fields) const;
 
@@ -79,12 +79,11 @@ private:
     QStringList columns;          // local names: the header's columns, then the search columns
     int header_columns = 0;
     QList<int> search_fields;     // field position of each search column
-    QHash<int, QString> insert_logs;
-    QString update;
     std::unordered_map<int, std::unique_ptr<QSqlQuery>> insert_queries;
     std::unique_ptr<QSqlQuery> update_prepared;
 
     QString insert_statement(int rows) const;
+    QString update_statement() const;
     std::unique_ptr<QSqlQuery> prepared(const QString &statement) const;
 };
 
@@ -157,24 +156,13 @@ QSqlQuery &TTablePlan::update_query()
     return *update_prepared;
 }
 
-const QString &TTablePlan::insert_log_text(int rows)
+QString TTablePlan::update_statement() const
 {
-    QString &text = insert_logs[rows];
-    if (text.isEmpty())
-        text = insert_statement(1) + (rows > 1 ? " ×" + QString::number(rows) : QString());
-    return text;
-}
-
-const QString &TTablePlan::update_statement()
-{
-    if (update.isEmpty()) {
-        QStringList assignments;
-        for (const QString &column : columns)
-            assignments << SyncStatements::identifier(db, column) + "=?";
-        update = "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
-                 + SyncStatements::identifier(db, key_column(table)) + "=?";
-    }
-    return update;
+    QStringList assignments;
+    for (const QString &column : columns)
+        assignments << SyncStatements::identifier(db, column) + "=?";
+    return "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
+           + SyncStatements::identifier(db, key_column(table)) + "=?";
 }
 
 QVariantList TTablePlan::row_values(const QStringList &fields) const
@@ -202,6 +190,34 @@ void run(QSqlQuery &query)
     if (!query.exec())
         throw TStatementFailure{query.lastError().text()};
 }
+
+// The back office's edit marks are date-and-time texts, with up to six digits of the second's fraction.
+bool is_edit_mark(const QString &mark)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})(\\.\\d{1,6})?$"));
+    const QRegularExpressionMatch match = form.match(mark);
+    return match.hasMatch() && QDateTime::fromString(match.captured(1), "yyyy-MM-dd HH:mm:ss").isValid();
+}
+
+// What one table's download wrote and refused, for its one line in the screen log.
+struct TWriteCount
+{
+    int inserted = 0;
+    int updated = 0;
+    int refused = 0;
+    qsizetype first_refused = 0;   // the refused row's position, the first row after the header being 1
+
+    void log(const QString &table, int fields) const
+    {
+        write_screen_log("Загружено в " + table + ": строк " + QString::number(inserted + updated) + " (добавлено "
+                         + QString::number(inserted) + ", обновлено " + QString::number(updated) + ")");
+        if (refused > 0)
+            write_screen_log("Таблица " + table + ": отклонено строк " + QString::number(refused) + ", первая - строка "
+                             + QString::number(first_refused) + ": число полей не равно " + QString::number(fields)
+                             + " полям заголовка; отметка таблицы не сдвинута");
+    }
+};
 
 QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
 {
@@ -258,7 +274,7 @@ bool TSyncTableWriter::write(const QStringList &response)
     QList<QVariantList> pending;           // rows waiting for their insertion, in order
     QHash<QString, int> pending_rows;      // key -> its row in pending
     QString pending_mark;
-    int updated = 0;
+    TWriteCount count;
     const auto insert_pending = [&] {
         if (pending.isEmpty())
             return;
@@ -267,33 +283,35 @@ bool TSyncTableWriter::write(const QStringList &response)
         for (const QVariantList &row : pending)
             position = bind_values(insert, position, row);
         run(insert);
-        write_screen_log(plan->insert_log_text(int(pending.size())));
+        count.inserted += int(pending.size());
         for (auto it = pending_rows.constBegin(); it != pending_rows.constEnd(); ++it)
             stored.insert(it.key());
         pending.clear();
         pending_rows.clear();
         transaction.statement_done();
     };
-    const auto log_updates = [&] {
-        if (updated > 0)
-            write_screen_log(plan->update_statement() + " (строк: " + QString::number(updated) + ")");
-    };
     try {
         for (qsizetype line = 1; line < lines.size(); ++line) {
             if (SyncStatements::interrupted()) {
                 pending.clear();
-                log_updates();
                 transaction.commit();
+                count.log(table, int(header.size()));
                 return false;
             }
             const QStringList fields = SyncRowText::fields(lines[line]);
+            // A row of another width would put its values into the wrong columns.
+            if (fields.size() != header.size()) {
+                if (count.refused++ == 0)
+                    count.first_refused = line;
+                continue;
+            }
             const QString key = key_text(fields.value(0));
             QVariantList values = plan->row_values(fields);
             if (stored.contains(key)) {
                 QSqlQuery &update = plan->update_query();
                 update.bindValue(bind_values(update, 0, values), field_value(fields.value(0)));
                 run(update);
-                ++updated;
+                ++count.updated;
                 transaction.statement_done();
             } else if (const auto found = pending_rows.constFind(key); found != pending_rows.constEnd()) {
                 // The same row twice in one answer: the later text wins.
@@ -308,15 +326,20 @@ bool TSyncTableWriter::write(const QStringList &response)
         }
         insert_pending();
     } catch (const TStatementFailure &failure) {
-        log_updates();
         write_screen_log("Ошибка при выполнении запроса на вставку в " + table + ", " + failure.error);
         transaction.commit();
+        count.log(table, int(header.size()));
         return false;
     }
-    log_updates();
-    // The mark goes with the last rows, so that it never runs ahead of what was written.
-    if (!pending_mark.isEmpty())
-        DM_BASE->set_option(table, pending_mark, db);
+    count.log(table, int(header.size()));
+    // The mark goes with the last rows, so that it never runs ahead of what was written; a refused row keeps the
+    // old mark, so that the back office sends it again.
+    const bool mark_ok = pending_mark.isEmpty() || is_edit_mark(pending_mark.trimmed());
+    if (!mark_ok)
+        write_screen_log("Отметка таблицы " + table + " не сохранена: \"" + pending_mark.left(40)
+                         + "\" не является датой и временем");
+    if (count.refused == 0 && mark_ok && !pending_mark.isEmpty())
+        DM_BASE->set_option(table, pending_mark.trimmed(), db);
     transaction.commit();
-    return true;
+    return count.refused == 0 && mark_ok;
 }

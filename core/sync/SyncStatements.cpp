@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int chunk_ms = 50;
+// Between chunks the write lock stays free this long, so that a waiting connection polling in 1 ms steps gets it.
+constexpr int lock_gap_ms = 3;
 
 [[noreturn]] void raise(const QSqlError &error)
 {
@@ -57,6 +59,7 @@ void TChunkedTransaction::statement_done()
     if (held.elapsed() < chunk_ms)
         return;
     commit();
+    QThread::msleep(lock_gap_ms);
     begin();
 }
 
