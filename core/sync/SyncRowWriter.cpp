@@ -40,9 +40,23 @@ QString key_column(const QString &table)
     return table == QLatin1String("d_balance_total") ? QStringLiteral("clientid") : QStringLiteral("id");
 }
 
+// A whole number written as the database writes it back: no sign, blank or leading zero.
+bool plain_number(const QString &value)
+{
+    if (value.isEmpty() || value.size() > 18 || (value.size() > 1 && value.front() == u'0'))
+        return false;
+    for (const QChar c : value)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 // Keys compare as whole numbers where they are ones, so that "7" from the text meets 7 from the database.
 QString key_text(const QString &value)
 {
+    // Most keys are already in that form and need no conversion.
+    if (plain_number(value))
+        return value;
     bool ok = false;
     const qlonglong number = value.trimmed().toLongLong(&ok);
     return ok ? QString::number(number) : value;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int chunk_ms = 50;
 // Between chunks the write lock stays free this long, so that a waiting connection polling in 1 ms steps gets it.
-constexpr int lock_gap_ms = 3;
+constexpr int lock_gap_ms = 2;
 
 [[noreturn]] void raise(const QSqlError &error)
 {
