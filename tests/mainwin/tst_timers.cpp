@@ -2,6 +2,7 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
+#include "core/base/MainThreadWait.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/point/U_FRONT_RIGHTS.h"
@@ -144,6 +145,29 @@ private slots:
         FM_MAIN->show();
         QCOMPARE(runs, 1);
         QVERIFY(FM_MAIN->Timer->isActive());
+        FM_MAIN->Timer->setInterval(600000);
+    }
+
+    // A tick that falls inside a main-thread cloud call runs after it, once, never inside it.
+    void ticksWaitForTheCloudCall()
+    {
+        QVERIFY(backoffice.reset());
+        QVERIFY(backoffice.setFault("/front/php_local/inet_status.php", "delay", "300", 1));
+        int runs = 0;
+        bool inside = false;
+        sync_start_slot = [&runs, &inside] {
+            ++runs;
+            inside = inside || main_thread_waiting();
+        };
+        FM_MAIN->Timer->setInterval(20);
+        FM_MAIN->Timer->start();
+        QVERIFY(DM_HTTP->check_internet_connection());
+        FM_MAIN->Timer->stop();
+        QCOMPARE(runs, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QVERIFY(!inside);
+        FM_MAIN->Timer->stop();
         FM_MAIN->Timer->setInterval(600000);
     }
 
