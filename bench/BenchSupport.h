@@ -3,9 +3,14 @@
 // What the synchronisation benchmarks share: a large point in the emulator, the demo sign-in, the main thread's
 // stall meter and the output.
 #include "TestBackoffice.h"
+#include "TestEnvironment.h"
 
 #include "core/cloud/U_DM_HTTP.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/touch/PromptSeam.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -15,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace BenchSupport {
 
@@ -71,6 +77,38 @@ inline void prepare_large_point(const char *bench, TestBackoffice &backoffice)
     set_registry_value("pass", TestBackoffice::demoPassword());
     set_registry_value("saveLogin", "1");
 }
+
+// A benchmark's process: its own environment, the application, the emulator holding the large point, and the
+// database, HTTP and synchronisation modules, the workstation pointed at the emulator and its sign-in remembered.
+class TLargePointBench
+{
+public:
+    TLargePointBench(const char *bench, int &argc, char **argv) : app(argc, argv)
+    {
+        app.setQuitOnLastWindowClosed(false);
+        if (!backoffice.start())
+            fail(bench, backoffice.error());
+        modules = std::make_unique<TestCloudModules>();
+        DM_BASE = new TDM_BASE();
+        DM_SYNC = new TDM_SYNC();
+        backoffice.pointWorkstation();
+        prepare_large_point(bench, backoffice);
+    }
+    ~TLargePointBench()
+    {
+        delete DM_SYNC;
+        DM_SYNC = nullptr;
+        delete DM_BASE;
+        DM_BASE = nullptr;
+    }
+
+private:
+    TestEnvironment environment;
+    QApplication app;
+    TPromptSeam prompts;
+    TestBackoffice backoffice;
+    std::unique_ptr<TestCloudModules> modules;
+};
 
 // The main thread's longest wait between two ticks of a short timer, beyond the tick itself.
 class TStallMeter

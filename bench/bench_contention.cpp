@@ -4,15 +4,11 @@
 // Prints the number of saves, the median and worst save and the main thread's longest stall;
 // last line "contention/main_write_max_ms: X", X the worst save.
 #include "BenchSupport.h"
-#include "TestBackoffice.h"
 #include "TestDatabase.h"
-#include "TestEnvironment.h"
 
 #include "core/base/SessionState.h"
-#include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/sync/U_DM_SYNC.h"
-#include "core/touch/PromptSeam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,18 +46,7 @@ void save_order(int number)
 
 int main(int argc, char *argv[])
 {
-    TestEnvironment environment;
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TPromptSeam prompts;
-    TestBackoffice backoffice;
-    if (!backoffice.start())
-        fail(bench, backoffice.error());
-    TestCloudModules modules;
-    DM_BASE = new TDM_BASE();
-    DM_SYNC = new TDM_SYNC();
-    backoffice.pointWorkstation();
-    prepare_large_point(bench, backoffice);
+    const TLargePointBench session(bench, argc, argv);
 
     TestDatabase db("sqlite");
     if (!db.open()
@@ -106,10 +91,6 @@ int main(int argc, char *argv[])
               .arg(sorted[sorted.size() / 2])
               .arg(sorted.last()));
     print(QString("contention/main_stall_max_ms: %1").arg(stalls.longest_ms()));
-    delete DM_SYNC;
-    DM_SYNC = nullptr;
-    delete DM_BASE;
-    DM_BASE = nullptr;
     print(QString("contention/main_write_max_ms: %1").arg(sorted.last()));
     return 0;
 }

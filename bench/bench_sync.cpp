@@ -6,16 +6,12 @@
 //    same time, with the same settings (WAL, synchronous FULL) and the rows parsed inside the clock, the baseline.
 // Last line: "sync/baseline: R", R the median of the three ratios of the two write times.
 #include "BenchSupport.h"
-#include "TestBackoffice.h"
 #include "TestDatabase.h"
-#include "TestEnvironment.h"
 
 #include "core/base/SessionState.h"
-#include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/sync/SyncRowWriter.h"
 #include "core/sync/U_DM_SYNC.h"
-#include "core/touch/PromptSeam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -174,18 +170,7 @@ qint64 writer_sample(const TReplies &replies)
 
 int main(int argc, char *argv[])
 {
-    TestEnvironment environment;
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TPromptSeam prompts;
-    TestBackoffice backoffice;
-    if (!backoffice.start())
-        fail(bench, backoffice.error());
-    TestCloudModules modules;
-    DM_BASE = new TDM_BASE();
-    DM_SYNC = new TDM_SYNC();
-    backoffice.pointWorkstation();
-    prepare_large_point(bench, backoffice);
+    const TLargePointBench session(bench, argc, argv);
 
     TReplies replies;
     {
@@ -221,10 +206,6 @@ int main(int argc, char *argv[])
                   .arg(ratios.last(), 0, 'f', 2));
     }
     std::sort(ratios.begin(), ratios.end());
-    delete DM_SYNC;
-    DM_SYNC = nullptr;
-    delete DM_BASE;
-    DM_BASE = nullptr;
     print(QString("sync/baseline: %1").arg(ratios[samples / 2], 0, 'f', 2));
     return 0;
 }

@@ -6,7 +6,6 @@
 
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
-#include "core/base/SessionState.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "platform/SqliteConnection.h"
 
@@ -40,18 +39,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 1;
-    const QString kind = args[1];
-    const bool mysql = kind == "mysql";
-    TestDatabase::MysqlSettings server;
-    if (mysql && !TestDatabase::mysqlSettings(&server))
-        return 1;
-    base_type = kind;
-    program_dir = args[2];
-    sqlite_file_name = args[3];
     TDM_BASE module;
-    DM_BASE = &module;
-    if (!module.connectToDB(kind, server.user, server.password, mysql ? args[3] : QString(), server.host,
-                            server.port))
+    if (!TestDatabase::connectHelper(module, args[1], args[2], args[3]))
         return 2;
     TDM_HTTP http;
     DM_HTTP = &http;
@@ -61,7 +50,7 @@ int main(int argc, char **argv)
     if (!http.tryLogin(module.dbConnect(), TestBackoffice::demoLogin(), TestBackoffice::demoPassword(), false,
                        response, false))
         return 3;
-    if (!mysql)
+    if (args[1] == "sqlite")
         sqlite3_update_hook(SqliteConnection::handle(module.dbConnect()), hold_at_tenth_line, nullptr);
     TDM_SYNC sync;
     sync.baseStructure(module.dbConnect());
