@@ -441,12 +441,12 @@ bool TDM_BASE::checkConfigTable(const QString &schema, const QString &base_type_
             if (column.next() && column.value(0).toString().compare("varchar", Qt::CaseInsensitive) == 0)
                 run_query(db, "ALTER TABLE c_base MODIFY key_value text NOT NULL");
         }
-        ensure_order_save_count(db);
-        return true;
     } catch (const std::exception &e) {
         write_screen_log(configTableErrorText + QString::fromUtf8(e.what()));
         return false;
     }
+    ensure_order_save_count(db);
+    return true;
 }
 
 void TDM_BASE::disconnectDB()
@@ -675,9 +675,14 @@ QString TDM_BASE::offline_auth(const QString &login, const QString &pass)
 
 void TDM_BASE::ensure_order_save_count(const QSqlDatabase &connect)
 {
-    const QSqlRecord columns = connect.record("d_order");
-    if (!columns.isEmpty() && !columns.contains("save_count"))
-        run_query(connect, "ALTER TABLE d_order ADD COLUMN save_count int NOT NULL DEFAULT 0");
+    // Without the count the upload leaves the orders unsent until a later start or run adds it.
+    try {
+        const QSqlRecord columns = connect.record("d_order");
+        if (!columns.isEmpty() && !columns.contains("save_count"))
+            run_query(connect, "ALTER TABLE d_order ADD COLUMN save_count int NOT NULL DEFAULT 0");
+    } catch (const std::exception &e) {
+        write_screen_log("Ошибка при добавлении счётчика сохранений заказа... " + QString::fromUtf8(e.what()));
+    }
 }
 
 void TDM_BASE::ensure_workplace_table(const QSqlDatabase &connect)

@@ -81,7 +81,7 @@ public:
     void set_option(const QString &key_name, const QString &value, const QSqlDatabase &connect);
     void set_who_sync(int workplace);
     // Adds d_order.save_count, the upload's compare-and-set count, where d_order lacks it: the back office's
-    // structure scripts do not define it. Raises when the column cannot be added.
+    // structure scripts do not define it. A failure goes to the screen log.
     void ensure_order_save_count(const QSqlDatabase &connect);
     bool is_sync_workplace();
 

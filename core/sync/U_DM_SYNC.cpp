@@ -201,11 +201,7 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
         write_screen_log("Ошибка при изменении структуры базы данных... " + error_text(error));
     }
     // The structure may have just created d_order, without the upload's count.
-    try {
-        DM_BASE->ensure_order_save_count(ThConnection);
-    } catch (const std::exception &error) {
-        write_screen_log("Ошибка при добавлении счётчика сохранений заказа... " + error_text(error));
-    }
+    DM_BASE->ensure_order_save_count(ThConnection);
 
     QString download_list;
     QString delete_list;

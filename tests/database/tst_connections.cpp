@@ -13,6 +13,7 @@
 #include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
 
@@ -126,10 +127,14 @@ private slots:
             QCOMPARE(pragma(db, "synchronous"), QString("2"));   // FULL
         }
 
-        // The next start finds the table and creates nothing.
+        // The next start finds the table and creates nothing; it adds the upload's count to the back office's
+        // d_order, which lacks it.
+        QVERIFY2(database.applySchema({"d_order"}), qPrintable(database.lastError()));
+        QVERIFY(!database.db().record("d_order").contains("save_count"));
         new_base_created = false;
         QVERIFY(DM_BASE->checkConfigTable(database.databaseName(), kind));
         QVERIFY(!new_base_created);
+        QVERIFY(database.db().record("d_order").contains("save_count"));
     }
 
     // A write on the main connection waits while another connection holds the write lock, and goes through once
