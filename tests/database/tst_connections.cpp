@@ -348,7 +348,11 @@ private slots:
         QCOMPARE(sqlite_file_name, QString("kumbrex_DB"));
         QCOMPARE(module.dbConnect().databaseName(), program_dir + "/kumbrex_DB");
         QVERIFY(!QFile::exists(program_dir + "/../outside"));
+        // After the reset no thread can open the old database again from its definition.
+        QVERIFY(module.dbConnect2().isValid());
         module.disconnectDB();
+        QVERIFY(!module.dbConnect2().isValid());
+        QVERIFY(!module.db_connect_print().isValid());
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(program_dir + "/kumbrex_DB" + suffix);
     }
