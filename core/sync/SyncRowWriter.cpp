@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -233,16 +232,20 @@ struct TWriteCount
     }
 };
 
-QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
+// The keys of the table's rows, each marked as stored (no row of the pending insertion).
+constexpr int stored_row = -1;
+
+QHash<QString, int> existing_keys(const QSqlDatabase &db, const QString &table, qsizetype coming)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec("SELECT " + SyncStatements::identifier(db, key_column(table)) + " FROM "
                     + SyncStatements::identifier(db, table)))
         throw std::runtime_error(query.lastError().text().toStdString());
-    QSet<QString> keys;
+    QHash<QString, int> keys;
+    keys.reserve(coming);
     while (query.next())
-        keys.insert(key_text(query.value(0).toString()));
+        keys.insert(key_text(query.value(0).toString()), stored_row);
     return keys;
 }
 
@@ -281,12 +284,13 @@ bool TSyncTableWriter::write(const QStringList &response)
     std::optional<TTablePlan> plan = TTablePlan::make(db, table, header);
     if (!plan)
         return false;
-    QSet<QString> stored = existing_keys(db, table);
+    // Key -> stored_row, or its row in pending: one lookup tells an update, a repeat and a new row apart.
+    QHash<QString, int> keys = existing_keys(db, table, lines.size());
     const int mark_field = int(header.size()) - 1;
 
     TChunkedTransaction transaction(db);
     QList<QVariantList> pending;           // rows waiting for their insertion, in order
-    QHash<QString, int> pending_rows;      // key -> its row in pending
+    QStringList pending_keys;              // their keys
     QString pending_mark;
     TWriteCount count;
     const auto insert_pending = [&] {
@@ -298,10 +302,10 @@ bool TSyncTableWriter::write(const QStringList &response)
             position = bind_values(insert, position, row);
         run(insert);
         count.inserted += int(pending.size());
-        for (auto it = pending_rows.constBegin(); it != pending_rows.constEnd(); ++it)
-            stored.insert(it.key());
+        for (const QString &key : std::as_const(pending_keys))
+            keys[key] = stored_row;
         pending.clear();
-        pending_rows.clear();
+        pending_keys.clear();
         transaction.statement_done();
     };
     try {
@@ -321,20 +325,22 @@ bool TSyncTableWriter::write(const QStringList &response)
             }
             const QString key = key_text(fields.value(0));
             QVariantList values = plan->row_values(fields);
-            if (stored.contains(key)) {
+            const auto found = keys.constFind(key);
+            if (found == keys.cend()) {
+                keys.insert(key, int(pending.size()));
+                pending_keys << key;
+                pending << values;
+                if (pending.size() == insert_group)
+                    insert_pending();
+            } else if (*found == stored_row) {
                 QSqlQuery &update = plan->update_query();
                 update.bindValue(bind_values(update, 0, values), field_value(fields.value(0)));
                 run(update);
                 ++count.updated;
                 transaction.statement_done();
-            } else if (const auto found = pending_rows.constFind(key); found != pending_rows.constEnd()) {
+            } else {
                 // The same row twice in one answer: the later text wins.
                 pending[*found] = values;
-            } else {
-                pending_rows.insert(key, int(pending.size()));
-                pending << values;
-                if (pending.size() == insert_group)
-                    insert_pending();
             }
             pending_mark = fields.value(mark_field);
         }
