@@ -1,43 +1,34 @@
 // A synchronisation of a large point: the emulator serves 50 000 items, 100 000 clients and 50 000 menu entries.
 // 1. A whole run on its thread into an empty SQLite database, while the main thread's longest stall is measured;
 //    every table must arrive whole.
-// 2. The write phase alone: the same downloads written by the row writer, and the same rows written by a plain
-//    prepared single-row insert into the same tables with the same settings (WAL, synchronous FULL), the baseline.
-// Last line: "sync/baseline: R", R the ratio of the two write times.
-#include "TestBackoffice.h"
+// 2. The write phase alone, three samples of each side taken in turn: the downloads written by the row writer, and
+//    the same rows written through SQLite's C API by one prepared single-row insert, committed in chunks of the
+//    same time, with the same settings (WAL, synchronous FULL) and the rows parsed inside the clock, the baseline.
+// Last line: "sync/baseline: R", R the median of the three ratios of the two write times.
+#include "BenchSupport.h"
 #include "TestDatabase.h"
-#include "TestEnvironment.h"
 
-#include "core/touch/PromptSeam.h"
-#include "core/sync/SyncRowWriter.h"
-#include "core/database/U_DM_BASE.h"
-#include "core/cloud/U_DM_HTTP.h"
-#include "core/sync/U_DM_SYNC.h"
 #include "core/base/SessionState.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/sync/SyncRowWriter.h"
+#include "core/sync/U_DM_SYNC.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
-#include <QTimer>
 
-#include <cstdio>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using namespace BenchSupport;
 
 namespace {
 
-constexpr int items = 50000;
-constexpr int clients = 100000;
-constexpr int menu_entries = 50000;
-
-struct TTable
-{
-    const char *name;
-    int large_rows;   // the rows of the large point
-    int demo_rows;    // the demo chain's own rows
-};
-const TTable tables[] = {{"s_items", items, 8}, {"s_clients", clients, 3}, {"t_menu_items", menu_entries, 8}};
+constexpr const char *bench = "bench_sync";
+constexpr int samples = 3;
+constexpr int chunk_ms = 50;
 
 // The search copies the row writer adds, as field positions of the row text.
 struct TSearchCopy
@@ -51,17 +42,7 @@ const TSearchCopy search_copies[] = {{"s_items", "search_item_name", 3},
                                      {"s_clients", "search_client_phone", 11},
                                      {"s_clients", "search_client_address", 12}};
 
-[[noreturn]] void fail(const QString &text)
-{
-    std::fprintf(stderr, "bench_sync: %s\n", text.toUtf8().constData());
-    std::exit(1);
-}
-
-void print(const QString &text)
-{
-    std::printf("%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
+using TReplies = QMap<QString, QStringList>;
 
 int row_count(const QSqlDatabase &db, const QString &table)
 {
@@ -71,40 +52,24 @@ int row_count(const QSqlDatabase &db, const QString &table)
 
 void require_whole(const QSqlDatabase &db, const QString &what)
 {
-    for (const TTable &table : tables) {
-        const int expected = table.large_rows + table.demo_rows;
+    for (const TTable &table : large_tables) {
         const int found = row_count(db, table.name);
-        if (found != expected)
-            fail(QString("%1: %2 arrived incomplete, %3 of %4 rows").arg(what, table.name).arg(found).arg(expected));
+        if (found != table.rows)
+            fail(bench, QString("%1: %2 arrived incomplete, %3 of %4 rows").arg(what, table.name).arg(found).arg(table.rows));
     }
 }
 
-// The main thread's longest wait between two ticks of a short timer, beyond the tick itself.
-class TStallMeter
+void run_raw(sqlite3 *db, const char *statement)
 {
-public:
-    TStallMeter()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(tick_ms);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, clock.restart() - tick_ms);
-        });
-        clock.start();
-        timer.start();
-    }
-    qint64 longest_ms() const { return longest; }
+    if (sqlite3_exec(db, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(bench, QString("%1: %2").arg(statement, sqlite3_errmsg(db)));
+}
 
-private:
-    static constexpr int tick_ms = 5;
-    QTimer timer;
+// The baseline for one table: SQLite's C API, one prepared single-row insert, chunked commits.
+qint64 raw_write(sqlite3 *db, const QString &table, const QStringList &reply)
+{
     QElapsedTimer clock;
-    qint64 longest = 0;
-};
-
-// The plain insert of the baseline: the downloaded columns and the search copies, one prepared statement per table.
-qint64 baseline_write(const QSqlDatabase &db, const QString &table, const QStringList &reply)
-{
+    clock.start();
     const QStringList header = reply.first().split(';').mid(0, reply.first().count(';'));
     QStringList columns = header;
     QList<int> copies;
@@ -113,147 +78,134 @@ qint64 baseline_write(const QSqlDatabase &db, const QString &table, const QStrin
             columns << copy.column;
             copies << copy.field;
         }
-    QList<QVariantList> rows;
-    rows.reserve(reply.size());
+    const QByteArray text = ("INSERT INTO " + table + " (" + columns.join(',') + ") VALUES ("
+                             + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")")
+                                .toUtf8();
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &insert, nullptr) != SQLITE_OK)
+        fail(bench, sqlite3_errmsg(db));
+    const auto bind_text = [insert](int position, const QString &value) {
+        if (value.isEmpty()) {
+            sqlite3_bind_null(insert, position);
+            return;
+        }
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(insert, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    };
+    QElapsedTimer chunk;
+    run_raw(db, "BEGIN IMMEDIATE");
+    chunk.start();
     for (qsizetype line = 1; line < reply.size(); ++line) {
         if (reply[line].trimmed().isEmpty())
             continue;
         const QStringList fields = SyncRowText::fields(reply[line]);
-        QVariantList row;
+        int position = 1;
         for (int i = 0; i < header.size(); ++i)
-            row << (fields.value(i).isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(fields[i]));
+            bind_text(position++, fields.value(i));
         for (int field : copies)
-            row << fields.value(field).toUpper();
-        rows << row;
+            bind_text(position++, fields.value(field).toUpper());
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(bench, sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+        if (chunk.elapsed() >= chunk_ms) {
+            run_raw(db, "COMMIT");
+            run_raw(db, "BEGIN IMMEDIATE");
+            chunk.restart();
+        }
     }
-    QElapsedTimer clock;
-    clock.start();
-    QSqlQuery query(db);
-    if (!query.exec("BEGIN IMMEDIATE"))
-        fail(query.lastError().text());
-    QSqlQuery insert(db);
-    if (!insert.prepare("INSERT INTO " + table + " (" + columns.join(',') + ") VALUES ("
-                        + QStringList(QList<QString>(columns.size(), "?")).join(',') + ")"))
-        fail(insert.lastError().text());
-    for (const QVariantList &row : rows) {
-        for (int i = 0; i < row.size(); ++i)
-            insert.bindValue(i, row[i]);
-        if (!insert.exec())
-            fail(insert.lastError().text());
-    }
-    if (!query.exec("COMMIT"))
-        fail(query.lastError().text());
+    run_raw(db, "COMMIT");
+    sqlite3_finalize(insert);
     return clock.elapsed();
 }
 
-QStringList table_names()
+qint64 raw_sample(const TReplies &replies)
 {
-    QStringList names;
-    for (const TTable &table : tables)
-        names << table.name;
-    return names;
+    TestDatabase db("sqlite");
+    if (!db.open() || !db.applySchema(large_table_names()))
+        fail(bench, db.lastError());
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(db.sqlitePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail(bench, "the baseline cannot open the database");
+    run_raw(raw, "PRAGMA journal_mode=WAL");
+    run_raw(raw, "PRAGMA synchronous=FULL");
+    qint64 spent = 0;
+    for (const QString &table : large_table_names())
+        spent += raw_write(raw, table, replies[table]);
+    sqlite3_close(raw);
+    require_whole(db.db(), "the baseline");
+    return spent;
+}
+
+// The row writer runs on a thread of its own, as in a run: its screen-log lines go to the main thread.
+qint64 writer_sample(const TReplies &replies)
+{
+    TestDatabase db("sqlite");
+    if (!db.open() || !db.applySchema(large_table_names()))
+        fail(bench, db.lastError());
+    const TConnectionDefinition definition = DM_BASE->dbConnect2();
+    qint64 spent = 0;
+    bool whole = true;
+    QThread *writer = QThread::create([&] {
+        QSqlError error;
+        QSqlDatabase connection = definition.open("bench_writer", &error);
+        for (const QString &table : large_table_names()) {
+            QElapsedTimer clock;
+            clock.start();
+            whole = DM_SYNC->insertToBase(replies[table], table, connection) && whole;
+            spent += clock.elapsed();
+        }
+        TDM_BASE::remove_connection(connection);
+    });
+    writer->start();
+    while (!writer->wait(5))
+        QCoreApplication::processEvents();
+    delete writer;
+    if (!whole)
+        fail(bench, "the row writer did not write every table whole");
+    require_whole(db.db(), "the row writer");
+    return spent;
 }
 
 }
 
 int main(int argc, char *argv[])
 {
-    TestEnvironment environment;
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TPromptSeam prompts;
-    TestBackoffice backoffice;
-    if (!backoffice.open())
-        fail(backoffice.error());
-    DM_BASE = new TDM_BASE();
-    DM_SYNC = new TDM_SYNC();
-    backoffice.pointWorkstation();
+    const TLargePointBench session(bench, argc, argv);
 
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray answer;
-    if (!backoffice.control({"action=seed_large", QString("items=%1").arg(items), QString("clients=%1").arg(clients),
-                             QString("menu=%1").arg(menu_entries)},
-                            &answer)
-        || answer != "ok")
-        fail("the emulator did not take the large point: " + QString::fromUtf8(answer));
-    print(QString("large point in the emulator: %1 items, %2 clients, %3 menu entries (%4 ms)")
-              .arg(items).arg(clients).arg(menu_entries).arg(clock.elapsed()));
-
-    set_registry_value("login", TestBackoffice::demoLogin());
-    set_registry_value("pass", TestBackoffice::demoPassword());
-    set_registry_value("saveLogin", "1");
-
-    QMap<QString, QStringList> replies;
+    TReplies replies;
     {
         TestDatabase db("sqlite");
         if (!db.open())
-            fail(db.lastError());
+            fail(bench, db.lastError());
         // Set 1 holds the clients too.
         sync_iteration = 1;
         TStallMeter stalls;
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         DM_SYNC->start();
         while (sync_thread)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         print(QString("whole run into an empty SQLite database: %1 ms, longest main-thread stall %2 ms")
-                  .arg(clock.elapsed()).arg(stalls.longest_ms()));
+                  .arg(clock.elapsed())
+                  .arg(stalls.longest_ms()));
         require_whole(db.db(), "the run");
-        for (const QString &table : table_names())
+        for (const QString &table : large_table_names())
             replies[table] = SyncRowText::reply_lines(
                 DM_HTTP->postQuery("/front/php_local/getDataToLocal.php", {"type=" + table, "syncDt=0"}, 60000));
     }
 
-    // The row writer runs on a thread of its own, as in a run: its screen-log lines go to the main thread.
-    qint64 ours = 0;
-    {
-        TestDatabase db("sqlite");
-        if (!db.open() || !db.applySchema(table_names()))
-            fail(db.lastError());
-        const TConnectionDefinition definition = DM_BASE->dbConnect2();
-        QStringList lines;
-        bool whole = true;
-        QThread *writer = QThread::create([&] {
-            QSqlError error;
-            QSqlDatabase connection = definition.open("bench_writer", &error);
-            for (const QString &table : table_names()) {
-                QElapsedTimer spent;
-                spent.start();
-                whole = DM_SYNC->insertToBase(replies[table], table, connection) && whole;
-                ours += spent.elapsed();
-                lines << QString("row writer %1: %2 ms").arg(table).arg(spent.elapsed());
-            }
-            TDM_BASE::remove_connection(connection);
-        });
-        writer->start();
-        while (!writer->wait(5))
-            QCoreApplication::processEvents();
-        delete writer;
-        for (const QString &line : lines)
-            print(line);
-        if (!whole)
-            fail("the row writer did not write every table whole");
-        require_whole(db.db(), "the row writer");
+    QList<double> ratios;
+    for (int sample = 1; sample <= samples; ++sample) {
+        const qint64 ours = writer_sample(replies);
+        const qint64 baseline = raw_sample(replies);
+        ratios << double(ours) / double(std::max<qint64>(baseline, 1));
+        print(QString("sample %1: row writer %2 ms, SQLite C API %3 ms, ratio %4")
+                  .arg(sample)
+                  .arg(ours)
+                  .arg(baseline)
+                  .arg(ratios.last(), 0, 'f', 2));
     }
-
-    qint64 baseline = 0;
-    {
-        TestDatabase db("sqlite");
-        if (!db.open() || !db.applySchema(table_names()))
-            fail(db.lastError());
-        for (const QString &table : table_names()) {
-            const qint64 spent = baseline_write(db.db(), table, replies[table]);
-            baseline += spent;
-            print(QString("plain insert %1: %2 ms").arg(table).arg(spent));
-        }
-        require_whole(db.db(), "the plain insert");
-    }
-
-    print(QString("write phase: row writer %1 ms, plain prepared insert %2 ms").arg(ours).arg(baseline));
-    delete DM_SYNC;
-    DM_SYNC = nullptr;
-    delete DM_BASE;
-    DM_BASE = nullptr;
-    print(QString("sync/baseline: %1").arg(double(ours) / double(std::max<qint64>(baseline, 1)), 0, 'f', 2));
+    std::sort(ratios.begin(), ratios.end());
+    print(QString("sync/baseline: %1").arg(ratios[samples / 2], 0, 'f', 2));
     return 0;
 }

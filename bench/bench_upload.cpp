@@ -33,6 +33,8 @@ bool seed(TestDatabase &database)
     if (!database.applySchema({"d_changes", "d_order", "t_order", "t_order_price_type", "d_ofd_numbers",
                                "z_strange_actions", "d_urv_transactions"}))
         return fail(database.lastError());
+    // The upload's count is the workstation's own column of d_order.
+    DM_BASE->ensure_order_save_count(database.db());
     QStringList statements;
     QStringList rows;
     for (int shift = 1; shift <= shifts; ++shift)

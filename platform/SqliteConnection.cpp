@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -173,6 +174,19 @@ bool hasDatabaseHeader(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
 }
 
+// SQLite's own handler sleeps in steps growing to 100 ms and misses a writer's short gaps between its chunks;
+// this one looks again every millisecond until the same time-out. A connection waits on one thread at a time.
+int pollBusy(void *, int attempt)
+{
+    thread_local QElapsedTimer waiting;
+    if (attempt == 0)
+        waiting.start();
+    if (waiting.elapsed() >= SqliteConnection::busyTimeoutMs)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
 }
 
 sqlite3 *SqliteConnection::handle(const QSqlDatabase &db)
@@ -224,9 +238,9 @@ bool SqliteConnection::open(QSqlDatabase &db, QSqlError *error, const Verifier &
         return false;
     }
     sqlite3 *raw = handle(db);
-    bool ok = raw && registerMysqlFunctions(raw);
+    bool ok = raw && registerMysqlFunctions(raw) && sqlite3_busy_handler(raw, pollBusy, nullptr) == SQLITE_OK;
     if (!ok)
-        *error = QSqlError("SQLite", "the SQL functions cannot be registered", QSqlError::ConnectionError);
+        *error = QSqlError("SQLite", "the SQL functions or the busy handler cannot be set up", QSqlError::ConnectionError);
     // The catalogue read makes a damaged or foreign file fail here rather than at the first real statement.
     ok = ok && runStatement(db, "SELECT count(*) FROM sqlite_master", QString(), error);
     if (ok && verify && !verify(db)) {

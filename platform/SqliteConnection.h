@@ -10,7 +10,7 @@ struct sqlite3;
 
 // What every SQLite connection of the workstation gets when it opens: the MySQL-named functions that the
 // shared statements use, WAL journaling with synchronous FULL (a crash never leaves half a transaction),
-// the busy time-out, and an immediate read of the catalogue (the driver opens files lazily).
+// the busy time-out (polled every millisecond), and an immediate read of the catalogue (the driver opens files lazily).
 namespace SqliteConnection {
 
 constexpr int busyTimeoutMs = 5000;

@@ -1,5 +1,7 @@
 #include "core/cloud/HttpExchange.h"
 
+#include "core/base/MainThreadWait.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,6 +35,23 @@ THttpResult failure(THttpResult::Failure kind, const QString &text)
     return result;
 }
 
+// The body of a success that came whole, or the failure of one cut short: a transport error after the status
+// line, fewer bytes than its Content-Length (a close that Qt may take for the end), an aborted chunked body.
+THttpResult success_of(QNetworkReply *reply, THttpResult result, qint64 received)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return failure(THttpResult::Failure::Cut, reply->errorString());
+    bool declared = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+    // A compressed answer declares its compressed length: only the transport error tells for it.
+    const bool encoded = reply->hasRawHeader("Content-Encoding");
+    if (declared && !encoded && received < length)
+        return failure(THttpResult::Failure::Cut, QStringLiteral("Connection Closed Gracefully. (%1 of %2 bytes)")
+                                                      .arg(received)
+                                                      .arg(length));
+    return result;
+}
+
 THttpResult result_of(QNetworkReply *reply, bool timedOut, bool requestSent)
 {
     if (timedOut)
@@ -43,14 +62,16 @@ THttpResult result_of(QNetworkReply *reply, bool timedOut, bool requestSent)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         result.status = status.toInt();
-        result.body = decode_body(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        const QByteArray bytes = reply->readAll();
+        result.body = decode_body(bytes, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         if (result.status < 200 || result.status > 299) {
             result.failure = THttpResult::Failure::Status;
             result.error_text = QStringLiteral("HTTP/1.1 %1 %2")
                                     .arg(result.status)
                                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+            return result;
         }
-        return result;
+        return success_of(reply, result, bytes.size());
     }
     switch (reply->error()) {
     case QNetworkReply::NoError:
@@ -86,18 +107,30 @@ THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest
     bool timedOut = false;
     bool requestSent = false;
     QEventLoop loop;
+    // The limit is one of inactivity: connecting, then each pause in the data; every byte moved restarts it.
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&requestSent] { requestSent = true; });
+    const auto restart = [&timer, &request] {
+        if (request.time_out > 0)
+            timer.start(request.time_out);
+    };
+    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&requestSent, &restart] {
+        requestSent = true;
+        restart();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, restart);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, restart);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, restart);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&timedOut, reply] {
         timedOut = true;
         reply->abort();
     });
-    if (request.time_out > 0)
-        timer.start(request.time_out);
-    if (!reply->isFinished())
+    restart();
+    if (!reply->isFinished()) {
+        const TMainThreadWait wait;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     const THttpResult result = result_of(reply, timedOut, requestSent);
     // Deleted now rather than later: a worker thread may run no event loop that would do it.

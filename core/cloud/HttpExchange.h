@@ -22,7 +22,8 @@ struct THttpRequest
 // "Read timed out.", the host-not-found text with 11001, the status line of an error answer).
 struct THttpResult
 {
-    enum class Failure { None, HostNotFound, Refused, ConnectTimeout, ReadTimeout, Status, Other };
+    // Cut: the answer began with a success status but did not come whole.
+    enum class Failure { None, HostNotFound, Refused, ConnectTimeout, ReadTimeout, Status, Cut, Other };
 
     Failure failure = Failure::None;
     int status = 0;
@@ -34,7 +35,8 @@ struct THttpResult
 };
 
 // Sends the request on the calling thread's manager and waits in a local loop that takes no user input,
-// so that a second tap cannot start another exchange. Redirects are not followed; HTTP/2 is off;
+// so that a second tap cannot start another exchange; the time-out limits each pause, not the whole exchange.
+// A reply cut short is a failure, never a body. Redirects are not followed; HTTP/2 is off;
 // certificates are verified against the system's roots. Never throws.
 THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest &request);
 

@@ -131,7 +131,9 @@ THttpResult TDM_HTTP::post_form(const QString &url, const QStringList &params, i
     request.body = encode_form(params);
     request.time_out = time_out;
     const THttpResult result = exchange(request);
-    if (result.ok()) {
+    if (result.ok() && result.body.isEmpty()) {
+        write_screen_log("Пустой ответ сервера... " + target);
+    } else if (result.ok()) {
         const QString script = full_url.isEmpty() ? url : request.url.path();
         write_screen_log("Ответ... " + target + "   "
                          + (secret_answer_scripts.contains(script) ? hidden_answer(result.body) : result.body));

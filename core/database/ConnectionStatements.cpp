@@ -11,6 +11,8 @@
 namespace {
 
 constexpr qint64 chunk_ms = 50;
+// Between a worker's chunks the write lock stays free this long, so that a connection polling in 1 ms steps gets it.
+constexpr int lock_gap_ms = 2;
 
 [[noreturn]] void raise_error(const QSqlQuery &query)
 {
@@ -126,6 +128,8 @@ void TTransaction::statement_done()
     if (held.elapsed() < chunk_ms)
         return;
     commit();
+    if (!main)
+        QThread::msleep(lock_gap_ms);
     begin();
 }
 

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
@@ -426,11 +427,12 @@ bool TDM_BASE::checkConfigTable(const QString &schema, const QString &base_type_
             if (column.next() && column.value(0).toString().compare("varchar", Qt::CaseInsensitive) == 0)
                 run_query(db, "ALTER TABLE c_base MODIFY key_value text NOT NULL");
         }
-        return true;
     } catch (const std::exception &e) {
         report_error(configTableErrorText, e);
         return false;
     }
+    ensure_order_save_count(db);
+    return true;
 }
 
 void TDM_BASE::disconnectDB()
@@ -441,6 +443,8 @@ void TDM_BASE::disconnectDB()
             remove_connection(db);
         }
     openedDefinition = TConnectionDefinition();
+    // No thread may open the old database again from its definition after a reset.
+    set_definition(TConnectionDefinition());
 }
 
 QSqlDatabase TDM_BASE::ConnectSync(const QString &connectionName)
@@ -657,6 +661,18 @@ QString TDM_BASE::offline_auth(const QString &login, const QString &pass)
         return "ok";
     }
     return noInternetText;
+}
+
+void TDM_BASE::ensure_order_save_count(const QSqlDatabase &connect)
+{
+    // Without the count the upload leaves the orders unsent until a later start or run adds it.
+    try {
+        const QSqlRecord columns = connect.record("d_order");
+        if (!columns.isEmpty() && !columns.contains("save_count"))
+            run_query(connect, "ALTER TABLE d_order ADD COLUMN save_count int NOT NULL DEFAULT 0");
+    } catch (const std::exception &e) {
+        write_screen_log("Ошибка при добавлении счётчика сохранений заказа... " + QString::fromUtf8(e.what()));
+    }
 }
 
 void TDM_BASE::ensure_workplace_table(const QSqlDatabase &connect)

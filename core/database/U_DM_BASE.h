@@ -87,6 +87,9 @@ public:
     // set_option for a caller that reports the failure itself: raises it.
     void store_option(const QString &key_name, const QString &value, const QSqlDatabase &connect);
     void set_who_sync(int workplace);
+    // Adds d_order.save_count, the upload's compare-and-set count, where d_order lacks it: the back office's
+    // structure scripts do not define it. A failure goes to the screen log.
+    void ensure_order_save_count(const QSqlDatabase &connect);
     bool is_sync_workplace();
 
     // Transactions on dbConnect.

@@ -4,8 +4,9 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/base/kumbrexLogs.h"
 
+#include <QDateTime>
 #include <QHash>
-#include <QSet>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -37,9 +38,23 @@ QString key_column(const QString &table)
     return table == QLatin1String("d_balance_total") ? QStringLiteral("clientid") : QStringLiteral("id");
 }
 
+// A whole number written as the database writes it back: no sign, blank or leading zero.
+bool plain_number(const QString &value)
+{
+    if (value.isEmpty() || value.size() > 18 || (value.size() > 1 && value.front() == u'0'))
+        return false;
+    for (const QChar c : value)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 // Keys compare as whole numbers where they are ones, so that "7" from the text meets 7 from the database.
 QString key_text(const QString &value)
 {
+    // Most keys are already in that form and need no conversion.
+    if (plain_number(value))
+        return value;
     bool ok = false;
     const qlonglong number = value.trimmed().toLongLong(&ok);
     return ok ? QString::number(number) : value;
@@ -66,9 +81,7 @@ public:
 
     // The statements, built and prepared once: a full group of rows and the update are used over and over.
     TPreparedStatement &insert_query(int rows);
-    const QString &insert_log_text(int rows);
     TPreparedStatement &update_query();
-    const QString &update_statement();
     // The values of a row for the statements: the header's columns, then the search copies.
     QVariantList row_values(const QStringList &fields) const;
 
@@ -78,12 +91,11 @@ private:
     QStringList columns;          // local names: the header's columns, then the search columns
     int header_columns = 0;
     QList<int> search_fields;     // field position of each search column
-    QHash<int, QString> insert_logs;
-    QString update;
     std::unordered_map<int, std::unique_ptr<TPreparedStatement>> insert_queries;
     std::unique_ptr<TPreparedStatement> update_prepared;
 
     QString insert_statement(int rows) const;
+    QString update_statement() const;
     std::unique_ptr<TPreparedStatement> prepared(const QString &statement) const;
 };
 
@@ -157,24 +169,13 @@ TPreparedStatement &TTablePlan::update_query()
     return *update_prepared;
 }
 
-const QString &TTablePlan::insert_log_text(int rows)
+QString TTablePlan::update_statement() const
 {
-    QString &text = insert_logs[rows];
-    if (text.isEmpty())
-        text = insert_statement(1) + (rows > 1 ? " ×" + QString::number(rows) : QString());
-    return text;
-}
-
-const QString &TTablePlan::update_statement()
-{
-    if (update.isEmpty()) {
-        QStringList assignments;
-        for (const QString &column : columns)
-            assignments << SyncStatements::identifier(db, column) + "=?";
-        update = "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
-                 + SyncStatements::identifier(db, key_column(table)) + "=?";
-    }
-    return update;
+    QStringList assignments;
+    for (const QString &column : columns)
+        assignments << SyncStatements::identifier(db, column) + "=?";
+    return "UPDATE " + SyncStatements::identifier(db, table) + " SET " + assignments.join(',') + " WHERE "
+           + SyncStatements::identifier(db, key_column(table)) + "=?";
 }
 
 QVariantList TTablePlan::row_values(const QStringList &fields) const
@@ -199,13 +200,45 @@ void run(TPreparedStatement &statement)
     }
 }
 
-QSet<QString> existing_keys(const QSqlDatabase &db, const QString &table)
+// The back office's edit marks are date-and-time texts, with up to six digits of the second's fraction.
+bool is_edit_mark(const QString &mark)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})(\\.\\d{1,6})?$"));
+    const QRegularExpressionMatch match = form.match(mark);
+    return match.hasMatch() && QDateTime::fromString(match.captured(1), "yyyy-MM-dd HH:mm:ss").isValid();
+}
+
+// What one table's download wrote and refused, for its one line in the screen log.
+struct TWriteCount
+{
+    int inserted = 0;
+    int updated = 0;
+    int refused = 0;
+    qsizetype first_refused = 0;   // the refused row's position, the first row after the header being 1
+
+    void log(const QString &table, int fields) const
+    {
+        write_screen_log("Загружено в " + table + ": строк " + QString::number(inserted + updated) + " (добавлено "
+                         + QString::number(inserted) + ", обновлено " + QString::number(updated) + ")");
+        if (refused > 0)
+            write_screen_log("Таблица " + table + ": отклонено строк " + QString::number(refused) + ", первая - строка "
+                             + QString::number(first_refused) + ": число полей не равно " + QString::number(fields)
+                             + " полям заголовка; отметка таблицы не сдвинута");
+    }
+};
+
+// The keys of the table's rows, each marked as stored (no row of the pending insertion).
+constexpr int stored_row = -1;
+
+QHash<QString, int> existing_keys(const QSqlDatabase &db, const QString &table, qsizetype coming)
 {
     QSqlQuery query = run_statement(db, "SELECT " + SyncStatements::identifier(db, key_column(table)) + " FROM "
                                             + SyncStatements::identifier(db, table));
-    QSet<QString> keys;
+    QHash<QString, int> keys;
+    keys.reserve(coming);
     while (query.next())
-        keys.insert(key_text(query.value(0).toString()));
+        keys.insert(key_text(query.value(0).toString()), stored_row);
     return keys;
 }
 
@@ -244,14 +277,15 @@ bool TSyncTableWriter::write(const QStringList &response)
     std::optional<TTablePlan> plan = TTablePlan::make(db, table, header);
     if (!plan)
         return false;
-    QSet<QString> stored = existing_keys(db, table);
+    // Key -> stored_row, or its row in pending: one lookup tells an update, a repeat and a new row apart.
+    QHash<QString, int> keys = existing_keys(db, table, lines.size());
     const int mark_field = int(header.size()) - 1;
 
     TTransaction transaction(db);
     QList<QVariantList> pending;           // rows waiting for their insertion, in order
-    QHash<QString, int> pending_rows;      // key -> its row in pending
+    QStringList pending_keys;              // their keys
     QString pending_mark;
-    int updated = 0;
+    TWriteCount count;
     const auto insert_pending = [&] {
         if (pending.isEmpty())
             return;
@@ -260,56 +294,65 @@ bool TSyncTableWriter::write(const QStringList &response)
         for (const QVariantList &row : pending)
             position = insert.bind(position, row);
         run(insert);
-        write_screen_log(plan->insert_log_text(int(pending.size())));
-        for (auto it = pending_rows.constBegin(); it != pending_rows.constEnd(); ++it)
-            stored.insert(it.key());
+        count.inserted += int(pending.size());
+        for (const QString &key : std::as_const(pending_keys))
+            keys[key] = stored_row;
         pending.clear();
-        pending_rows.clear();
+        pending_keys.clear();
         transaction.statement_done();
-    };
-    const auto log_updates = [&] {
-        if (updated > 0)
-            write_screen_log(plan->update_statement() + " (строк: " + QString::number(updated) + ")");
     };
     try {
         for (qsizetype line = 1; line < lines.size(); ++line) {
             if (SyncStatements::interrupted()) {
                 pending.clear();
-                log_updates();
                 transaction.commit();
+                count.log(table, int(header.size()));
                 return false;
             }
             const QStringList fields = SyncRowText::fields(lines[line]);
+            // A row of another width would put its values into the wrong columns.
+            if (fields.size() != header.size()) {
+                if (count.refused++ == 0)
+                    count.first_refused = line;
+                continue;
+            }
             const QString key = key_text(fields.value(0));
             QVariantList values = plan->row_values(fields);
-            if (stored.contains(key)) {
-                TPreparedStatement &update = plan->update_query();
-                update.bind(update.bind(0, values), {field_value(fields.value(0))});
-                run(update);
-                ++updated;
-                transaction.statement_done();
-            } else if (const auto found = pending_rows.constFind(key); found != pending_rows.constEnd()) {
-                // The same row twice in one answer: the later text wins.
-                pending[*found] = values;
-            } else {
-                pending_rows.insert(key, int(pending.size()));
+            const auto found = keys.constFind(key);
+            if (found == keys.cend()) {
+                keys.insert(key, int(pending.size()));
+                pending_keys << key;
                 pending << values;
                 if (pending.size() == insert_group)
                     insert_pending();
+            } else if (*found == stored_row) {
+                TPreparedStatement &update = plan->update_query();
+                update.bind(update.bind(0, values), {field_value(fields.value(0))});
+                run(update);
+                ++count.updated;
+                transaction.statement_done();
+            } else {
+                // The same row twice in one answer: the later text wins.
+                pending[*found] = values;
             }
             pending_mark = fields.value(mark_field);
         }
         insert_pending();
     } catch (const TStatementFailure &failure) {
-        log_updates();
         write_screen_log("Ошибка при выполнении запроса на вставку в " + table + ", " + failure.error);
         transaction.commit();
+        count.log(table, int(header.size()));
         return false;
     }
-    log_updates();
-    // The mark goes with the last rows, so that it never runs ahead of what was written.
-    if (!pending_mark.isEmpty())
-        DM_BASE->set_option(table, pending_mark, db);
+    count.log(table, int(header.size()));
+    // The mark goes with the last rows, so that it never runs ahead of what was written; a refused row keeps the
+    // old mark, so that the back office sends it again.
+    const bool mark_ok = pending_mark.isEmpty() || is_edit_mark(pending_mark.trimmed());
+    if (!mark_ok)
+        write_screen_log("Отметка таблицы " + table + " не сохранена: \"" + pending_mark.left(40)
+                         + "\" не является датой и временем");
+    if (count.refused == 0 && mark_ok && !pending_mark.isEmpty())
+        DM_BASE->set_option(table, pending_mark.trimmed(), db);
     transaction.commit();
-    return true;
+    return count.refused == 0 && mark_ok;
 }

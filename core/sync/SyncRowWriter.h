@@ -26,7 +26,8 @@ public:
 
     // True when every row was written and the mark stored. A failing statement stops the table (its error goes to
     // the screen log) and a header with an unknown column refuses it, both keeping the old mark; a table whose keys
-    // cannot be read raises.
+    // cannot be read raises. A row whose field count differs from the header's is refused and a mark that is no
+    // date and time is not stored: the old mark stays. One screen-log line tells what the table got.
     bool write(const QStringList &response);
 
 private:

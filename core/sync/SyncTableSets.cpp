@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,6 +46,12 @@ SyncTableSets::TTableLists SyncTableSets::split_need_download(const QString &rep
     if (star < 0)
         return {reply, QString()};
     return {reply.left(star), reply.mid(star + 1)};
+}
+
+bool SyncTableSets::well_formed(const QString &reply)
+{
+    static const QRegularExpression lists(QStringLiteral("^\\s*(\\w+\\s*;\\s*)*\\w*\\s*(\\*\\s*(\\w+\\s*;\\s*)*\\w*\\s*)?$"));
+    return lists.match(reply).hasMatch();
 }
 
 QStringList SyncTableSets::list_names(const QString &list, bool closed_only)

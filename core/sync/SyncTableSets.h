@@ -19,6 +19,8 @@ struct TTableLists
     QString delete_list;
 };
 TTableLists split_need_download(const QString &reply);
+// The reply is table names each followed by ";", with at most one "*" between the two lists.
+bool well_formed(const QString &reply);
 
 // The names of a list split at every ";", blanks and line breaks around them dropped; with closed_only the part
 // after the last ";" is left out, since only a name followed by ";" is listed.

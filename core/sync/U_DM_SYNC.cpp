@@ -181,6 +181,8 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
     } catch (const std::exception &error) {
         report_error("Ошибка при изменении структуры базы данных... ", error);
     }
+    // The structure may have just created d_order, without the upload's count.
+    DM_BASE->ensure_order_save_count(ThConnection);
 
     QString download_list;
     QString delete_list;
@@ -219,9 +221,9 @@ void TDM_SYNC::sync(const QSqlDatabase &ThConnection)
             }
             const QStringList reply =
                 SyncRowText::reply_lines(DM_HTTP->postQuery(data_script, fields, post_time_out));
-            if (reply.first() == QLatin1String("empty"))
+            // An empty answer was logged by the client; it holds no header to write by.
+            if (reply.first() == QLatin1String("empty") || reply.join(QString()).trimmed().isEmpty())
                 continue;
-            write_screen_log(table);
             try {
                 if (insertToBase(reply, table, ThConnection))
                     DM_BASE->set_option("dt_recieved", date_time_to_str(QDateTime::currentDateTime()), ThConnection);
@@ -263,10 +265,15 @@ QStringList TDM_SYNC::need_sync(int set, const QSqlDatabase &ThConnection, QStri
         }
     }
     try {
-        const QString reply = DM_HTTP->postQuery(need_download_script, fields, post_time_out);
-        if (!reply.isEmpty()) {
-            const SyncTableSets::TTableLists lists =
-                SyncTableSets::split_need_download(SyncRowText::reply_lines(reply).join('\n'));
+        const QString reply = SyncRowText::reply_lines(
+                                  DM_HTTP->postQuery(need_download_script, fields, post_time_out))
+                                  .join('\n');
+        // A reply of another form is no list at all: nothing of it is downloaded or deleted.
+        if (!reply.isEmpty() && !SyncTableSets::well_formed(reply)) {
+            write_screen_log("Ответ на запрос списка таблиц не распознан, синхронизация таблиц пропущена: "
+                             + reply.left(200));
+        } else if (!reply.isEmpty()) {
+            const SyncTableSets::TTableLists lists = SyncTableSets::split_need_download(reply);
             download_list = lists.download_list;
             delete_list = lists.delete_list;
         }

@@ -8,7 +8,8 @@
 
 namespace {
 
-const QStringList fault_kinds = {"delay", "status", "redirect", "garbage", "answer", "lost"};
+const QStringList answer_fault_kinds = {"delay", "status", "redirect", "garbage", "answer", "lost"};
+const QStringList delivery_fault_kinds = {"cut", "cut_chunked", "slow"};
 
 QJsonObject logged(const TScriptRequest &request)
 {
@@ -49,7 +50,8 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
     const QString action = request.field("action");
     if (action == QLatin1String("fault")) {
         const QString kind = request.field("kind");
-        if (!fault_kinds.contains(kind) || request.field("script").isEmpty())
+        if ((!answer_fault_kinds.contains(kind) && !delivery_fault_kinds.contains(kind))
+            || request.field("script").isEmpty())
             return TScriptAnswer::text("unknown fault", 400);
         bool counted = false;
         const int count = request.field("count").toInt(&counted);
@@ -80,6 +82,11 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
         return TScriptAnswer::text("unknown action", 400);
     }
     return TScriptAnswer::text("ok");
+}
+
+bool TBackofficeControl::is_delivery_fault(const TFault &fault)
+{
+    return delivery_fault_kinds.contains(fault.kind);
 }
 
 std::optional<TFault> TBackofficeControl::take_fault(const QString &path)

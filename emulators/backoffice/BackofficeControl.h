@@ -15,6 +15,10 @@
 //   garbage  the answer is a text no caller can parse
 //   answer   the answer is the text value
 //   lost     the script does its work, then its answer is lost (HTTP 500)
+// and faults of the delivery of the script's own answer:
+//   cut          the answer declares its whole length, then the connection closes after value bytes of the body
+//   cut_chunked  the same for an answer sent in chunks: one chunk of value bytes, then the close
+//   slow         the body goes in pieces, value "bytes:milliseconds": that many bytes, then that long a pause
 struct TFault
 {
     QString kind;
@@ -29,6 +33,9 @@ class TBackofficeControl
 {
 public:
     static constexpr const char *script_path = "/emulator/control";
+
+    // The faults that change how an answer is delivered rather than what it says.
+    static bool is_delivery_fault(const TFault &fault);
 
     // Fields: action = fault (script, kind, value, count, after) | clear_faults | log | clear_log | reset
     //   | documents (the uploaded documents as JSON) | clear_documents

@@ -51,14 +51,34 @@ bool is_constraint(const QString &item)
     return constraint.match(item).hasMatch();
 }
 
-// A positive version number that changes whenever the text does.
-int version_of(const QString &text)
+// A series is numbered as a back office numbers its scripts: one version per line, rising. Its first version
+// follows from its text, so that a series with other statements gets other numbers.
+constexpr int lines_per_series = 10000;
+
+int first_version(const QString &text)
 {
     const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5);
-    const int value = int((quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16
-                           | quint32(quint8(digest[2])) << 8 | quint32(quint8(digest[3])))
-                          & 0x7fffffff);
-    return value == 0 ? 1 : value;
+    const quint32 value = quint32(quint8(digest[0])) << 16 | quint32(quint8(digest[1])) << 8 | quint8(digest[2]);
+    return int(value % 200000 + 1) * lines_per_series + 1;
+}
+
+// The lines of a series after the workstation's version: all of them when that version is not one of the series
+// (none yet, or another series), only those after it when it is (a series broken off half-way goes on).
+QStringList series_lines(const QStringList &statements, const QString &workstation_version)
+{
+    const int first = first_version(statements.join('\n'));
+    bool numeric = false;
+    const int held = workstation_version.trimmed().toInt(&numeric);
+    const bool inside = numeric && held >= first && held < first + int(statements.size());
+    QStringList lines;
+    for (int i = inside ? held - first + 1 : 0; i < statements.size(); ++i)
+        lines << QString::number(first + i) + ';' + statements[i];
+    return lines;
+}
+
+int last_version(const QStringList &statements)
+{
+    return first_version(statements.join('\n')) + int(statements.size()) - 1;
 }
 
 // A column that a later change can add: not the key.
@@ -78,9 +98,12 @@ QStringList change_statements(const QString &dialect)
     return statements;
 }
 
-int structure_version(const QString &dialect)
+QStringList structure_statements(const QString &dialect)
 {
-    return version_of(BackofficeSchema::tables(dialect).join(','));
+    QStringList statements;
+    for (const QString &table : BackofficeSchema::tables(dialect))
+        statements << BackofficeSchema::statement(dialect, table);
+    return statements;
 }
 
 }
@@ -118,28 +141,21 @@ QList<BackofficeSchema::TColumn> BackofficeSchema::columns(const QString &dialec
 
 QString BackofficeSchema::structure_reply(const QString &dialect, const QString &workstation_version)
 {
-    const int version = structure_version(dialect);
-    if (workstation_version.trimmed() == QString::number(version))
+    const QStringList statements = structure_statements(dialect);
+    QStringList lines = series_lines(statements, workstation_version);
+    if (lines.isEmpty())
         return QStringLiteral("empty");
-    QStringList lines;
-    for (const QString &table : tables(dialect))
-        lines << QString::number(version) + ';' + statement(dialect, table);
     // A workstation without any structure gets every column with the statements; one that has tables already
     // still needs the changes that its older tables lack.
     const bool fresh = workstation_version.trimmed() == QLatin1String("-1");
-    lines << QString::number(version) + ';'
-                 + (fresh ? QString::number(version_of(change_statements(dialect).join('\n'))) : QStringLiteral("0"));
+    const QStringList changes = change_statements(dialect);
+    lines << QString::number(last_version(statements)) + ';'
+                 + (fresh && !changes.isEmpty() ? QString::number(last_version(changes)) : QStringLiteral("0"));
     return lines.join('\n');
 }
 
 QString BackofficeSchema::changes_reply(const QString &dialect, const QString &workstation_version)
 {
-    const QStringList statements = change_statements(dialect);
-    const int version = version_of(statements.join('\n'));
-    if (workstation_version.trimmed() == QString::number(version) || statements.isEmpty())
-        return QStringLiteral("empty");
-    QStringList lines;
-    for (const QString &statement : statements)
-        lines << QString::number(version) + ';' + statement;
-    return lines.join('\n');
+    const QStringList lines = series_lines(change_statements(dialect), workstation_version);
+    return lines.isEmpty() ? QStringLiteral("empty") : lines.join('\n');
 }

@@ -21,12 +21,13 @@ QString statement(const QString &dialect, const QString &table);
 // The column definitions of a table, in their order (keys and constraints left out).
 QList<TColumn> columns(const QString &dialect, const QString &table);
 
-// The structure series: "version;statement" for every table, then "version;change version" with the change
-// version the statements already hold (none, 0, unless the workstation has no structure yet: -1). "empty" when the
-// workstation's version is the current one.
+// The structure series: "version;statement" for every table, one version per line, rising, then
+// "version;change version" with the change version the statements already hold (none, 0, unless the workstation
+// has no structure yet: -1). A workstation whose version is a line of the series gets the lines after it; "empty"
+// when it holds the last one.
 QString structure_reply(const QString &dialect, const QString &workstation_version);
 // The change series: one "version;ALTER TABLE ... ADD COLUMN ..." line for every column that a table may have
-// gained since it was created; "empty" when the workstation's version is the current one.
+// gained since it was created, numbered as the structure series; "empty" when the workstation holds the last one.
 QString changes_reply(const QString &dialect, const QString &workstation_version);
 
 }

@@ -4,9 +4,13 @@
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QMetaEnum>
+#include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -79,6 +83,43 @@ TScriptAnswer fault_answer(const TFault &fault)
     return TScriptAnswer::text(fault.value);
 }
 
+QByteArray status_head(const TScriptAnswer &answer, const QByteArray &framing)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " OK\r\nContent-Type: " + answer.content_type
+                      + "\r\n" + framing + "\r\n";
+    for (const auto &extra : answer.headers)
+        head += extra.first + ": " + extra.second + "\r\n";
+    return head + "\r\n";
+}
+
+// Sends the answer as the fault says, straight on the socket: cut short, or slowly in pieces.
+void deliver_with_fault(QTcpSocket *socket, const TScriptAnswer &answer, const TFault &fault)
+{
+    const QByteArray &body = answer.body;
+    if (fault.kind == QLatin1String("slow")) {
+        socket->write(status_head(answer, "Content-Length: " + QByteArray::number(body.size())));
+        const qsizetype piece = std::max(1, fault.value.section(':', 0, 0).toInt());
+        auto *pacer = new QTimer(socket);
+        pacer->setInterval(fault.value.section(':', 1, 1).toInt());
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(pacer, &QTimer::timeout, socket, [socket, pacer, body, piece, sent] {
+            socket->write(body.mid(*sent, piece));
+            *sent += piece;
+            if (*sent >= body.size())
+                pacer->deleteLater();
+        });
+        pacer->start();
+        return;
+    }
+    const qsizetype kept = std::min<qsizetype>(fault.value.toLongLong(), body.size());
+    if (fault.kind == QLatin1String("cut_chunked"))
+        socket->write(status_head(answer, "Transfer-Encoding: chunked") + QByteArray::number(kept, 16) + "\r\n"
+                      + body.left(kept) + "\r\n");
+    else
+        socket->write(status_head(answer, "Content-Length: " + QByteArray::number(body.size())) + body.left(kept));
+    socket->disconnectFromHost();
+}
+
 }
 
 TBackofficeServer::TBackofficeServer(TBackofficeStore &store, QObject *parent)
@@ -86,7 +127,8 @@ TBackofficeServer::TBackofficeServer(TBackofficeStore &store, QObject *parent)
 {
 }
 
-TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddress &peer)
+TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddress &peer,
+                                        std::optional<TFault> &delivery)
 {
     if (request.path == QLatin1String(TBackofficeControl::script_path)) {
         if (!peer.isLoopback())
@@ -95,7 +137,11 @@ TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddr
     }
     request.session = store.find_session(session_id(request.cookie));
     control.log(request);
-    const std::optional<TFault> fault = control.take_fault(request.path);
+    std::optional<TFault> fault = control.take_fault(request.path);
+    if (fault && TBackofficeControl::is_delivery_fault(*fault)) {
+        delivery = fault;
+        fault.reset();
+    }
     const bool lost = fault && fault->kind == QLatin1String("lost");
     if (fault && !lost) {
         if (fault->kind != QLatin1String("delay"))
@@ -116,10 +162,15 @@ bool TBackofficeServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
 {
     TScriptRequest parsed = script_request(request);
     TScriptAnswer result;
+    std::optional<TFault> delivery;
     try {
-        result = answer(parsed, request.remoteAddress());
+        result = answer(parsed, request.remoteAddress(), delivery);
     } catch (const std::exception &error) {
         result = TScriptAnswer::text(QString::fromUtf8(error.what()), 500);
+    }
+    if (delivery) {
+        deliver_with_fault(socket, result, *delivery);
+        return true;
     }
     QHttpServerResponse response(result.content_type, result.body,
                                  QHttpServerResponder::StatusCode(result.status));

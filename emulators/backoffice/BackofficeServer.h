@@ -18,7 +18,8 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    TScriptAnswer answer(TScriptRequest &request, const QHostAddress &peer);
+    // The script's answer; a fault of its delivery, when one is set, comes back in delivery.
+    TScriptAnswer answer(TScriptRequest &request, const QHostAddress &peer, std::optional<TFault> &delivery);
 
     TBackofficeStore &store;
     TBackofficeControl control;

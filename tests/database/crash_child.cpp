@@ -18,18 +18,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return 1;
-    const QString kind = args[1];
-    const bool mysql = kind == "mysql";
-    TestDatabase::MysqlSettings server;
-    if (mysql && !TestDatabase::mysqlSettings(&server))
-        return 1;
-    base_type = kind;
-    program_dir = args[2];
-    sqlite_file_name = args[3];
+    const bool mysql = args[1] == "mysql";
     TDM_BASE module;
-    DM_BASE = &module;
-    if (!module.connectToDB(kind, server.user, server.password, mysql ? args[3] : QString(), server.host,
-                            server.port))
+    if (!TestDatabase::connectHelper(module, args[1], args[2], args[3]))
         return 2;
     QSqlQuery query(module.dbConnect());
     // A page cache of a few pages makes SQLite write the transaction's pages to the file as it goes.

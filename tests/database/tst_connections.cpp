@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -121,13 +125,48 @@ private slots:
         for (const QSqlDatabase &db : sqliteConnections) {
             QCOMPARE(pragma(db, "journal_mode"), QString("wal"));
             QCOMPARE(pragma(db, "synchronous"), QString("2"));   // FULL
-            QCOMPARE(pragma(db, "busy_timeout"), QString("5000"));
         }
 
-        // The next start finds the table and creates nothing.
+        // The next start finds the table and creates nothing; it adds the upload's count to the back office's
+        // d_order, which lacks it.
+        QVERIFY2(database.applySchema({"d_order"}), qPrintable(database.lastError()));
+        QVERIFY(!database.db().record("d_order").contains("save_count"));
         new_base_created = false;
         QVERIFY(DM_BASE->checkConfigTable(database.databaseName(), kind));
         QVERIFY(!new_base_created);
+        QVERIFY(database.db().record("d_order").contains("save_count"));
+    }
+
+    // A write on the main connection waits while another connection holds the write lock, and goes through once
+    // it is free, instead of failing at once as busy.
+    void writeWaitsForTheLock()
+    {
+        TEST_DATABASE(database, "sqlite");
+        QVERIFY2(database.open(), qPrintable(database.lastError()));
+        QVERIFY(database.exec("CREATE TABLE lock_probe (id integer)"));
+        QSemaphore held;
+        QSemaphore release;
+        bool holderOk = false;
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            {
+                QSqlError error;
+                QSqlDatabase other = DM_BASE->dbConnect2().open("lock_holder", &error);
+                QSqlQuery query(other);
+                holderOk = query.exec("BEGIN IMMEDIATE") && query.exec("INSERT INTO lock_probe VALUES (1)");
+                held.release();
+                release.acquire();
+                QThread::msleep(50);
+                holderOk = holderOk && query.exec("COMMIT");
+            }
+            QSqlDatabase::removeDatabase("lock_holder");
+        }));
+        holder->start();
+        held.acquire();
+        release.release();
+        QVERIFY2(database.exec("INSERT INTO lock_probe VALUES (2)"), qPrintable(database.lastError()));
+        holder->wait();
+        QVERIFY(holderOk);
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM lock_probe").toInt(), 2);
     }
 
     // An SQLite c_base without "base_version" gets "-1"; a MySQL one is left as it is.
@@ -309,7 +348,11 @@ private slots:
         QCOMPARE(sqlite_file_name, default_sqlite_file_name);
         QCOMPARE(module.dbConnect().databaseName(), program_dir + "/" + default_sqlite_file_name);
         QVERIFY(!QFile::exists(program_dir + "/../outside"));
+        // After the reset no thread can open the old database again from its definition.
+        QVERIFY(module.dbConnect2().isValid());
         module.disconnectDB();
+        QVERIFY(!module.dbConnect2().isValid());
+        QVERIFY(!module.db_connect_print().isValid());
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(program_dir + "/" + default_sqlite_file_name + suffix);
     }

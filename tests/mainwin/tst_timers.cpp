@@ -3,6 +3,7 @@
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
+#include "core/base/MainThreadWait.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/point/U_FRONT_RIGHTS.h"
@@ -161,6 +162,29 @@ private slots:
         QCOMPARE(runs, 1);
         QVERIFY(main_part<QTimer>("Timer")->isActive());
         main_part<QTimer>("Timer")->setInterval(sync_interval_ms);
+    }
+
+    // A tick that falls inside a main-thread cloud call runs after it, once, never inside it.
+    void ticksWaitForTheCloudCall()
+    {
+        QVERIFY(backoffice.reset());
+        QVERIFY(backoffice.setFault("/front/php_local/inet_status.php", "delay", "300", 1));
+        int runs = 0;
+        bool inside = false;
+        sync_start_slot = [&runs, &inside] {
+            ++runs;
+            inside = inside || main_thread_waiting();
+        };
+        main_part<QTimer>("Timer")->setInterval(20);
+        main_part<QTimer>("Timer")->start();
+        QVERIFY(DM_HTTP->check_internet_connection());
+        main_part<QTimer>("Timer")->stop();
+        QCOMPARE(runs, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QVERIFY(!inside);
+        main_part<QTimer>("Timer")->stop();
+        main_part<QTimer>("Timer")->setInterval(600000);
     }
 
     void periodicHooks()

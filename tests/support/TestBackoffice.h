@@ -54,7 +54,8 @@ public:
     // Before each test of a signed-out workstation: reset(), then forgetSignIn().
     bool resetSignedOut();
 
-    // kind: delay (value ms), status (value code), redirect, garbage, answer (value text);
+    // kind: delay (value ms), status (value code), redirect, garbage, answer (value text), lost; cut and
+    // cut_chunked (value: the body's bytes sent before the connection closes), slow (value "bytes:ms");
     // script "*" for every script; count = how many requests it affects, -1 until cleared; after = how many
     // requests it lets through first.
     bool setFault(const QString &script, const QString &kind, const QString &value = QString(), int count = -1,

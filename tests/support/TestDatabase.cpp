@@ -58,6 +58,21 @@ QTestData &TestDatabase::newRow(const QString &kind, const QString &name)
     return QTest::newRow(qPrintable(kind + ": " + name)) << kind;
 }
 
+bool TestDatabase::connectHelper(TDM_BASE &module, const QString &kind, const QString &programDir,
+                                 const QString &name)
+{
+    const bool mysql = kind == "mysql";
+    MysqlSettings server;
+    if (mysql && !mysqlSettings(&server))
+        return false;
+    base_type = kind;
+    program_dir = programDir;
+    sqlite_file_name = name;
+    DM_BASE = &module;
+    return module.connectToDB(kind, server.user, server.password, mysql ? name : QString(), server.host,
+                              server.port);
+}
+
 bool TestDatabase::mysqlSettings(MysqlSettings *settings)
 {
     const QString value = qEnvironmentVariable("KUMBREX_TEST_MYSQL");

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QtTest>
 
+class TDM_BASE;
+
 // A test database of one kind, "sqlite" (a file of its own in the program folder) or "mysql" (a database
 // with a unique name on the server of KUMBREX_TEST_MYSQL, dropped at the end), opened through DM_BASE the
 // way the program opens it. Creates DM_BASE when none exists and deletes it again at the end.
@@ -55,6 +57,10 @@ public:
     // The first column of the first row; invalid when the statement fails or returns nothing.
     QVariant scalar(const QString &statement, const QVariantList &values = {});
     QString lastError() const { return error; }
+
+    // In a helper process that a test starts with the kind, program folder and database name of its database:
+    // sets the session's database kind, folder and file and connects the module as the workstation does.
+    static bool connectHelper(TDM_BASE &module, const QString &kind, const QString &programDir, const QString &name);
 
 private:
     bool runAdmin(const QString &statement);

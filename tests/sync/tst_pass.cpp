@@ -234,7 +234,7 @@ private slots:
         sync.sync(db.db());
         QCOMPARE(last_table_states(backoffice).size(), 52);
         QVERIFY(!last_table_states(backoffice).contains("s_menu"));
-        QCOMPARE(screen_lines_with("s_menu: ").size(), 1);
+        QCOMPARE(screen_lines_with(") s_menu: ").size(), 1);
     }
 
     void internet_failures_data()

@@ -13,12 +13,18 @@ namespace {
 
 using namespace SyncTestSupport;
 
+// The back office's edit mark number n, in its date-and-time form.
+QString edit_mark(int n)
+{
+    return QString("2026-03-01 10:00:00.%1").arg(n, 6, 10, QChar('0'));
+}
+
 // A header and rows of s_location ("id;name;pointid;mark"), one row per id from first to last.
 QStringList location_rows(int first, int last, const QString &name = "Зал")
 {
     QStringList lines = {"id;name;pointid;dt_edit"};
     for (int id = first; id <= last; ++id)
-        lines << QString("%1;%2 %1;101;mark-%1").arg(id).arg(name);
+        lines << QString("%1;%2 %1;101;%3").arg(id).arg(name, edit_mark(id));
     return lines;
 }
 
@@ -55,18 +61,17 @@ private slots:
         QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
         // Header names match the local columns whatever their letter case; the first field is the id.
         QVERIFY(write(db,
-                      {"ID;Name;POINTID;dt_edit", "", "7;a<.,>b;;m1", "   ", "8;x<enter>y;101;m2", "9;;5;m3",
-                       "10;short"},
+                      {"ID;Name;POINTID;dt_edit", "", "7;a<.,>b;;" + edit_mark(1), "   ",
+                       "8;x<enter>y;101;" + edit_mark(2), "9;;5;" + edit_mark(3)},
                       "s_location"));
         QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=7").toString(), QString("a;b"));
         QVERIFY(db.scalar("SELECT pointid FROM s_location WHERE id=7").isNull());
         QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=8").toString(), QString("x\r\ny"));
         QCOMPARE(db.scalar("SELECT pointid FROM s_location WHERE id=8").toInt(), 101);
         QVERIFY(db.scalar("SELECT name FROM s_location WHERE id=9").isNull());
-        // A short row gives NULL for what it lacks; its missing mark leaves the last row's mark empty.
-        QVERIFY(db.scalar("SELECT pointid FROM s_location WHERE id=10").isNull());
-        QCOMPARE(count(db, "s_location"), 4);
-        QCOMPARE(option(db, "s_location"), QString());
+        QCOMPARE(count(db, "s_location"), 3);
+        QCOMPARE(option(db, "s_location"), edit_mark(3));
+        QCOMPARE(screen_lines_with("Загружено в s_location: строк 3 (добавлено 3, обновлено 0)").size(), 1);
 
         QVERIFY(write(db, {"id;name;pointid;dt_edit", "11;Терраса;101;2026-03-01 10:00:00.000001"}, "s_location"));
         QCOMPARE(option(db, "s_location"), QString("2026-03-01 10:00:00.000001"));
@@ -79,10 +84,10 @@ private slots:
         QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
         QVERIFY(write(db, location_rows(1, 65), "s_location"));
         QCOMPARE(count(db, "s_location"), 65);
-        const QStringList inserts = screen_lines_with("INSERT INTO");
-        QCOMPARE(inserts.size(), 3);
-        QVERIFY(inserts[0].endsWith("×30") && inserts[1].endsWith("×30") && inserts[2].endsWith("×5"));
-        QCOMPARE(option(db, "s_location"), QString("mark-65"));
+        // One line for the table, not one per statement.
+        QCOMPARE(TScreenLog::instance().lines().size(), 1);
+        QCOMPARE(screen_lines_with("Загружено в s_location: строк 65 (добавлено 65, обновлено 0)").size(), 1);
+        QCOMPARE(option(db, "s_location"), edit_mark(65));
     }
 
     void updates_data() { TestDatabase::addKinds(); }
@@ -92,23 +97,23 @@ private slots:
         QVERIFY2(db.applySchema({"s_location", "s_items", "d_balance_total"}), qPrintable(db.lastError()));
         QVERIFY(write(db, location_rows(1, 3), "s_location"));
         // New rows gathered before a last row that updates are written too.
-        QVERIFY(write(db, location_rows(4, 5) << "2;Переименован;102;mark-2b", "s_location"));
+        QVERIFY(write(db, location_rows(4, 5) << "2;Переименован;102;" + edit_mark(99), "s_location"));
         QCOMPARE(count(db, "s_location"), 5);
         QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=2").toString(), QString("Переименован"));
         QCOMPARE(db.scalar("SELECT pointid FROM s_location WHERE id=2").toInt(), 102);
-        QCOMPARE(option(db, "s_location"), QString("mark-2b"));
-        QCOMPARE(screen_lines_with("UPDATE").size(), 1);
+        QCOMPARE(option(db, "s_location"), edit_mark(99));
+        QCOMPARE(screen_lines_with("Загружено в s_location: строк 3 (добавлено 2, обновлено 1)").size(), 1);
 
         // The search copy is upper-cased with Cyrillic on insert and follows a renaming.
         const QString items = "id;parentid;isgroup;name;articul;dt_edit";
-        QVERIFY(write(db, {items, "5;0;0;чай;A1;m1"}, "s_items"));
+        QVERIFY(write(db, {items, "5;0;0;чай;A1;" + edit_mark(1)}, "s_items"));
         QCOMPARE(db.scalar("SELECT search_item_name FROM s_items WHERE id=5").toString(), QString("ЧАЙ"));
-        QVERIFY(write(db, {items, "5;0;0;Кофе с молоком;A1;m2"}, "s_items"));
+        QVERIFY(write(db, {items, "5;0;0;Кофе с молоком;A1;" + edit_mark(2)}, "s_items"));
         QCOMPARE(db.scalar("SELECT search_item_name FROM s_items WHERE id=5").toString(), QString("КОФЕ С МОЛОКОМ"));
 
         // d_balance_total is keyed by its client.
-        QVERIFY(write(db, {"clientid;id;points;deposit;dt_edit", "40;1;10;500;m1"}, "d_balance_total"));
-        QVERIFY(write(db, {"clientid;id;points;deposit;dt_edit", "40;1;25;750;m2"}, "d_balance_total"));
+        QVERIFY(write(db, {"clientid;id;points;deposit;dt_edit", "40;1;10;500;" + edit_mark(1)}, "d_balance_total"));
+        QVERIFY(write(db, {"clientid;id;points;deposit;dt_edit", "40;1;25;750;" + edit_mark(2)}, "d_balance_total"));
         QCOMPARE(count(db, "d_balance_total"), 1);
         QCOMPARE(db.scalar("SELECT points FROM d_balance_total WHERE clientid=40").toDouble(), 25.0);
     }
@@ -118,11 +123,51 @@ private slots:
     {
         TEST_DATABASE_OPEN(db);
         QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
-        QVERIFY(write(db, {"id;name;pointid;dt_edit", "1;first;101;m1", "2;other;101;m2", "1;second;101;m3"},
+        QVERIFY(write(db,
+                      {"id;name;pointid;dt_edit", "1;first;101;" + edit_mark(1), "2;other;101;" + edit_mark(2),
+                       "1;second;101;" + edit_mark(3)},
                       "s_location"));
         QCOMPARE(count(db, "s_location"), 2);
         QCOMPARE(db.scalar("SELECT name FROM s_location WHERE id=1").toString(), QString("second"));
-        QCOMPARE(option(db, "s_location"), QString("m3"));
+        QCOMPARE(option(db, "s_location"), edit_mark(3));
+    }
+
+    // A row of another width than its header would shift values into the wrong columns, and a mark that is no date
+    // and time would be sent back as one: the row is refused, the mark not stored, and the old mark stays.
+    void refused_rows_and_marks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("odd_row");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("log");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "field too many") << "2;Веранда;101;7;" + edit_mark(2) << 2
+                                                          << "Таблица s_location: отклонено строк 1, первая - строка 2";
+            TestDatabase::newRow(kind, "field too few") << "2;Веранда;" + edit_mark(2) << 2
+                                                         << "Таблица s_location: отклонено строк 1, первая - строка 2";
+            TestDatabase::newRow(kind, "mark of a column") << "2;Веранда;101;101" << 3
+                                                            << "Отметка таблицы s_location не сохранена";
+        }
+    }
+    void refused_rows_and_marks()
+    {
+        QFETCH(QString, odd_row);
+        QFETCH(int, rows);
+        QFETCH(QString, log);
+        TEST_DATABASE_OPEN(db);
+        QVERIFY2(db.applySchema({"s_location"}), qPrintable(db.lastError()));
+        DM_BASE->set_option("s_location", edit_mark(0), db.db());
+        // The odd row comes last for the mark case, so that its mark is the one to store.
+        const QStringList response =
+            rows == 3 ? QStringList{"id;name;pointid;dt_edit", "1;Зал;101;" + edit_mark(1), "3;Бар;101;" + edit_mark(3),
+                                    odd_row}
+                      : QStringList{"id;name;pointid;dt_edit", "1;Зал;101;" + edit_mark(1), odd_row,
+                                    "3;Бар;101;" + edit_mark(3)};
+        QVERIFY(!write(db, response, "s_location"));
+        QCOMPARE(count(db, "s_location"), rows);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM s_location WHERE pointid=101").toInt(), rows);
+        QCOMPARE(option(db, "s_location"), edit_mark(0));
+        QCOMPARE(screen_lines_with(log).size(), 1);
     }
 
     void failing_statement_data() { TestDatabase::addKinds(); }

@@ -32,9 +32,12 @@ inline bool run(TestDatabase &database, const QStringList &statements)
 // The tables, and the point's row.
 inline bool tablesOnly(TestDatabase &database)
 {
-    return database.applySchema(tables)
-           && database.exec("INSERT INTO s_automated_point (id,name,delete_orders) VALUES (?,?,1)",
-                            {point, "Кафе у моря"});
+    if (!database.applySchema(tables))
+        return false;
+    // The upload's count is the workstation's own column; the back office's d_order lacks it.
+    DM_BASE->ensure_order_save_count(database.db());
+    return database.exec("INSERT INTO s_automated_point (id,name,delete_orders) VALUES (?,?,1)",
+                         {point, "Кафе у моря"});
 }
 
 // A paid shift already sent, with cloud id 500.

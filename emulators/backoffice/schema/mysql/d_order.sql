@@ -28,7 +28,6 @@ CREATE TABLE d_order (
   request_id int(11) DEFAULT NULL,
   idlink varchar(50) DEFAULT NULL,
   idlink_online varchar(50) DEFAULT NULL,
-  save_count int(11) NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY changeid (changeid),
   KEY closed_idlink (closed, idlink),

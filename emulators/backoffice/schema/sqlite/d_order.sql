@@ -27,6 +27,5 @@ CREATE TABLE d_order (
   emp_pay int DEFAULT NULL,
   request_id int DEFAULT NULL,
   idlink varchar(50) DEFAULT NULL,
-  idlink_online varchar(50) DEFAULT NULL,
-  save_count int NOT NULL DEFAULT 0
+  idlink_online varchar(50) DEFAULT NULL
 )

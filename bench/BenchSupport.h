@@ -1,0 +1,132 @@
+#pragma once
+
+// What the synchronisation benchmarks share: a large point in the emulator, the demo sign-in, the main thread's
+// stall meter and the output.
+#include "TestBackoffice.h"
+#include "TestEnvironment.h"
+
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/sync/U_DM_SYNC.h"
+#include "core/touch/PromptSeam.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace BenchSupport {
+
+constexpr int items = 50000;
+constexpr int clients = 100000;
+constexpr int menu_entries = 50000;
+
+// The large tables with their rows: those of the large point and the demo chain's own.
+struct TTable
+{
+    const char *name;
+    int rows;
+};
+inline const TTable large_tables[] = {{"s_items", items + 8}, {"s_clients", clients + 3},
+                                      {"t_menu_items", menu_entries + 8}};
+
+inline QStringList large_table_names()
+{
+    QStringList names;
+    for (const TTable &table : large_tables)
+        names << table.name;
+    return names;
+}
+
+[[noreturn]] inline void fail(const char *bench, const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", bench, text.toUtf8().constData());
+    std::exit(1);
+}
+
+inline void print(const QString &text)
+{
+    std::printf("%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Seeds the large point and remembers the demo sign-in, so that a run can sign in as the program does.
+inline void prepare_large_point(const char *bench, TestBackoffice &backoffice)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray answer;
+    if (!backoffice.control({"action=seed_large", QString("items=%1").arg(items), QString("clients=%1").arg(clients),
+                             QString("menu=%1").arg(menu_entries)},
+                            &answer)
+        || answer != "ok")
+        fail(bench, "the emulator did not take the large point: " + QString::fromUtf8(answer));
+    print(QString("large point in the emulator: %1 items, %2 clients, %3 menu entries (%4 ms)")
+              .arg(items)
+              .arg(clients)
+              .arg(menu_entries)
+              .arg(clock.elapsed()));
+    set_registry_value("login", TestBackoffice::demoLogin());
+    set_registry_value("pass", TestBackoffice::demoPassword());
+    set_registry_value("saveLogin", "1");
+}
+
+// A benchmark's process: its own environment, the application, the emulator holding the large point, and the
+// database, HTTP and synchronisation modules, the workstation pointed at the emulator and its sign-in remembered.
+class TLargePointBench
+{
+public:
+    TLargePointBench(const char *bench, int &argc, char **argv) : app(argc, argv)
+    {
+        app.setQuitOnLastWindowClosed(false);
+        if (!backoffice.open())
+            fail(bench, backoffice.error());
+        DM_BASE = new TDM_BASE();
+        DM_SYNC = new TDM_SYNC();
+        backoffice.pointWorkstation();
+        prepare_large_point(bench, backoffice);
+    }
+    ~TLargePointBench()
+    {
+        delete DM_SYNC;
+        DM_SYNC = nullptr;
+        delete DM_BASE;
+        DM_BASE = nullptr;
+    }
+
+private:
+    TestEnvironment environment;
+    QApplication app;
+    TPromptSeam prompts;
+    TestBackoffice backoffice;
+};
+
+// The main thread's longest wait between two ticks of a short timer, beyond the tick itself.
+class TStallMeter
+{
+public:
+    TStallMeter()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(tick_ms);
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, clock.restart() - tick_ms); });
+        clock.start();
+        timer.start();
+    }
+    qint64 longest_ms() const { return longest; }
+
+private:
+    static constexpr int tick_ms = 5;
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
+}
