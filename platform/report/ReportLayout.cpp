@@ -130,7 +130,7 @@ void ReportLayout::placeRow(const ReportRow &row)
         }
         }
     }
-    if (!anyVisible)
+    if (!anyVisible && !row.cells.isEmpty())
         return;
     height = std::max(height, row.height);
     if (page->height > 0 && y + height > page->height - page->bottom && y > page->top)
