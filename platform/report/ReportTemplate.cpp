@@ -130,6 +130,8 @@ private:
         page.top = number("top", page.top);
         page.bottom = number("bottom", page.bottom);
         page.copies = int(number("copies", 1));
+        if (page.copies < 1)
+            fail("copies должно быть не меньше 1");
         if (page.width <= page.left + page.right)
             fail("ширина страницы не больше полей");
         while (nextChild()) {

@@ -200,6 +200,7 @@ private slots:
         QTest::newRow("name twice") << QByteArray("<report><page><band><row><memo name=\"m1\"/>\n<memo name=\"M1\"/></row></band></page></report>")
                                     << "строка 2: объект \"M1\" уже есть";
         QTest::newRow("no page") << QByteArray("<report/>") << "нет страниц";
+        QTest::newRow("no copies") << QByteArray("<report><page copies=\"0\"/></report>") << "строка 1: copies";
     }
 
     void errors()
@@ -266,6 +267,7 @@ private slots:
                                  "<row height=\"4\"/>"
                                  "<row><barcode name=\"c128\" type=\"code128\" x=\"6\" width=\"60\" height=\"15\">[order]</barcode></row>"
                                  "<row><barcode name=\"refused\" type=\"ean13\" height=\"15\">[order]</barcode></row>"
+                                 "<row><barcode name=\"wrong\" type=\"ean13\" height=\"15\">4601234567890</barcode></row>"
                                  "</band>");
         report.setVariable("code", "460123456789");
         report.setVariable("text", "Счёт №12: Борщ, чай");
@@ -275,6 +277,7 @@ private slots:
         QCOMPARE(item(prepared, "ean").symbolText, QString("4601234567893"));
         QCOMPARE(item(prepared, "refused").kind, PlacedItem::Kind::Text);
         QCOMPARE(item(prepared, "refused").text(), QString("12AB"));
+        QCOMPARE(item(prepared, "wrong").text(), QString("4601234567890"));
         QVERIFY(item(prepared, "qr").rect.height() == 30);
 
         const QString path = QDir::temp().filePath("kumbrex-barcodes.pdf");
@@ -305,6 +308,12 @@ private slots:
             QFAIL("no error");
         } catch (const ReportError &error) {
             QCOMPARE(error.text(), QString("Принтер \"Нет такого принтера\" не найден в системе!"));
+        }
+        try {
+            ReportPrinters::print(report.prepare(), "PDF", "/нет-такой-папки/x.pdf", "x");
+            QFAIL("no error");
+        } catch (const ReportError &error) {
+            QCOMPARE(error.text(), QString("Не удалось записать файл /нет-такой-папки/x.pdf"));
         }
     }
 

@@ -88,7 +88,7 @@ private slots:
         ReportPrinters::print(prepared, "PDF", path, file);
         const QString text = pdfText(path);
         QVERIFY2(text.contains("Кафе «Арман»") && text.contains("№ 17"), qPrintable(text));
-        if (qEnvironmentVariableIsEmpty("KEEP")) QFile::remove(path);
+        QFile::remove(path);
     }
 
 private:
