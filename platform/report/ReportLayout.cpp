@@ -75,8 +75,8 @@ void ReportLayout::placeBand(const ReportBand &band)
         return;
     }
     const ReportData &data = dataSet(band.dataSet, band.line);
-    int group = -1;
-    if (!band.groupColumn.isEmpty() && (group = data.column(band.groupColumn)) < 0)
+    const int group = band.groupColumn.isEmpty() ? -1 : data.column(band.groupColumn);
+    if (!band.groupColumn.isEmpty() && group < 0)
         fail(band.line, QString("в наборе данных %1 нет поля %2").arg(band.dataSet, band.groupColumn));
     const auto key = [&](qsizetype row) { return group < 0 ? QString() : reportValueText(data.rows[row][group]); };
     int &cursor = cursors[band.dataSet.toLower()];

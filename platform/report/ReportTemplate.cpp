@@ -1,9 +1,10 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 

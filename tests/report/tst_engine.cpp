@@ -32,6 +32,12 @@ class TestEngine : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        for (const QString tool : {"pdftotext", "pdftoppm", "zbarimg"})
+            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + " is missing: run bash scripts/setup-deps"));
+    }
+
     void fill_data()
     {
         QTest::addColumn<QString>("body");
