@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -315,12 +316,35 @@ private slots:
         } catch (const ReportError &error) {
             QCOMPARE(error.text(), QString("Принтер \"Нет такого принтера\" не найден в системе!"));
         }
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         try {
             ReportPrinters::print(report.prepare(), "PDF", "/нет-такой-папки/x.pdf", "x");
             QFAIL("no error");
         } catch (const ReportError &error) {
             QCOMPARE(error.text(), QString("Не удалось записать файл /нет-такой-папки/x.pdf"));
         }
+    }
+
+    // The print queue prepares and prints on its own thread.
+    void printsOnAWorkerThread()
+    {
+        const QString path = QDir::temp().filePath("kumbrex-worker.pdf");
+        QString failure;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                Report report = reportOf("<band><row><memo>Кухня: [item]</memo></row>"
+                                         "<row><barcode type=\"qr\" width=\"20\">[item]</barcode></row></band>");
+                report.setVariable("item", "Плов");
+                ReportPrinters::print(report.prepare(), "PDF", path, "кухня");
+            } catch (const ReportError &error) {
+                failure = error.text();
+            }
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QCOMPARE(failure, QString());
+        QVERIFY(pdfText(path).contains("Кухня: Плов"));
+        QFile::remove(path);
     }
 
     void checkFilesNeverOverwrite()
