@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
+
 // A report made from the body of one page, read as the template "t.fr3".
 inline Report reportOf(const QString &body, const QString &pageAttributes = QString())
 {
@@ -39,4 +41,15 @@ inline QString toolOutput(const QString &program, const QStringList &arguments)
 inline QString pdfText(const QString &path)
 {
     return toolOutput("pdftotext", {path, "-"});
+}
+
+// The text of the report error a step raises, "<no error>" when it raises none.
+inline QString reportErrorOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ReportError &error) {
+        return error.text();
+    }
+    return "<no error>";
 }

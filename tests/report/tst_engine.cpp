@@ -214,12 +214,8 @@ private slots:
     {
         QFETCH(QByteArray, xml);
         QFETCH(QString, expected);
-        try {
-            ReportTemplate::parse(xml, "t.fr3");
-            QFAIL("no error");
-        } catch (const ReportError &error) {
-            QVERIFY2(error.text().contains(expected), qPrintable(error.text()));
-        }
+        const QString error = reportErrorOf([&] { ReportTemplate::parse(xml, "t.fr3"); });
+        QVERIFY2(error.contains(expected), qPrintable(error));
     }
 
     void errorsOfFilling_data()
@@ -238,24 +234,15 @@ private slots:
         QFETCH(QString, expected);
         Report report = reportOf(body);
         report.setDataSet("f_data_set", sampleLines());
-        try {
-            report.prepare();
-            QFAIL("no error");
-        } catch (const ReportError &error) {
-            QVERIFY2(error.text().contains(expected), qPrintable(error.text()));
-        }
+        const QString error = reportErrorOf([&] { report.prepare(); });
+        QVERIFY2(error.contains(expected), qPrintable(error));
     }
 
     void unknownNamesRaise()
     {
         Report report = reportOf("<band><row><memo name=\"memo1\">x</memo><barcode name=\"barcode1\" type=\"qr\">x</barcode></row></band>");
         const auto raises = [](const std::function<void()> &step, const QString &expected) {
-            try {
-                step();
-            } catch (const ReportError &error) {
-                return error.text().contains(expected);
-            }
-            return false;
+            return reportErrorOf(step).contains(expected);
         };
         QVERIFY(raises([&] { report.hide("memo19"); }, "В шаблоне t.fr3 нет объекта \"memo19\""));
         QVERIFY(raises([&] { report.setText("Memo2", "x"); }, "\"Memo2\""));
@@ -310,19 +297,12 @@ private slots:
                  QString("____Кухня PDF_1_x_fiscschet_58.pdf"));
 
         Report report = reportOf("<band><row><memo>x</memo></row></band>");
-        try {
-            ReportPrinters::print(report.prepare(), "Нет такого принтера", QString(), "x");
-            QFAIL("no error");
-        } catch (const ReportError &error) {
-            QCOMPARE(error.text(), QString("Принтер \"Нет такого принтера\" не найден в системе!"));
-        }
+        const PreparedReport prepared = report.prepare();
+        QCOMPARE(reportErrorOf([&] { ReportPrinters::print(prepared, "Нет такого принтера", QString(), "x"); }),
+                 QString("Принтер \"Нет такого принтера\" не найден в системе!"));
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-        try {
-            ReportPrinters::print(report.prepare(), "PDF", "/нет-такой-папки/x.pdf", "x");
-            QFAIL("no error");
-        } catch (const ReportError &error) {
-            QCOMPARE(error.text(), QString("Не удалось записать файл /нет-такой-папки/x.pdf"));
-        }
+        QCOMPARE(reportErrorOf([&] { ReportPrinters::print(prepared, "PDF", "/нет-такой-папки/x.pdf", "x"); }),
+                 QString("Не удалось записать файл /нет-такой-папки/x.pdf"));
     }
 
     // The print queue prepares and prints on its own thread.
@@ -331,18 +311,16 @@ private slots:
         const QString path = QDir::temp().filePath("kumbrex-worker.pdf");
         QString failure;
         std::unique_ptr<QThread> worker(QThread::create([&] {
-            try {
+            failure = reportErrorOf([&] {
                 Report report = reportOf("<band><row><memo>Кухня: [item]</memo></row>"
                                          "<row><barcode type=\"qr\" width=\"20\">[item]</barcode></row></band>");
                 report.setVariable("item", "Плов");
                 ReportPrinters::print(report.prepare(), "PDF", path, "кухня");
-            } catch (const ReportError &error) {
-                failure = error.text();
-            }
+            });
         }));
         worker->start();
         QVERIFY(worker->wait(30000));
-        QCOMPARE(failure, QString());
+        QCOMPARE(failure, QString("<no error>"));
         QVERIFY(pdfText(path).contains("Кухня: Плов"));
         QFile::remove(path);
     }
