@@ -1,0 +1,48 @@
+#include "platform/report/ReportData.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString reportValueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString("dd.MM.yyyy H:mm:ss");
+    case QMetaType::QDate:
+        return value.toDate().toString("dd.MM.yyyy");
+    default:
+        return value.toString();
+    }
+}
+
+ReportData ReportData::fromQuery(QSqlQuery &query)
+{
+    ReportData data;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        data.columns << record.fieldName(i);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row << query.value(i);
+        data.rows << row;
+    }
+    return data;
+}
+
+int ReportData::column(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
