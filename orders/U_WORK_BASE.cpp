@@ -6,11 +6,13 @@
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "core/base/kumbrexLogs.h"
+#include "orders/U_ORDER_SLOTS.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <cmath>
 #include <stdexcept>
 
 TDM_WORK_BASE *DM_WORK_BASE = nullptr;
@@ -80,6 +82,34 @@ bool is_password_unset(const QString &stored)
     return stored.isEmpty() || stored == "Null";
 }
 
+// A time of day as either database kind hands it over: a time (MySQL) or its text (SQLite), kept to the second.
+QTime time_of_day(const QVariant &value)
+{
+    const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
+                                                          : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+    return time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime();
+}
+
+QDateTime date_time_of(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime()
+                                                  : QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
+}
+
+bool window_holds(const tarif_window &window, const QTime &time)
+{
+    if (!window.time_start.isValid() || !window.time_end.isValid())
+        return false;
+    if (window.time_start.hour() <= window.time_end.hour())
+        return window.time_start <= time && time <= window.time_end;
+    return time > window.time_start || time < window.time_end;
+}
+
+double round_to_thousandths(double x)
+{
+    return std::nearbyint(x * 1000) / 1000;
+}
+
 QString point_name_for_message()
 {
     QSqlQuery query = run_query(DM_BASE->dbConnect(), "SELECT name FROM s_automated_point WHERE id=?", {point_id});
@@ -133,6 +163,77 @@ void TDM_WORK_BASE::addNewManageMsg(const QString &msg)
 bool is_point_password_empty(const QString &pwd_type)
 {
     return is_password_unset(point_password(pwd_type));
+}
+
+tarif_plan load_tarif_plan(int tarif_id)
+{
+    tarif_plan plan;
+    plan.tarif_id = tarif_id;
+    const QSqlDatabase db = DM_BASE->dbConnect();
+    QSqlQuery tariff = run_query(db, "SELECT interval_default, price_default FROM s_tarifs WHERE id=?", {tarif_id});
+    if (tariff.next()) {
+        plan.interval_default = tariff.value(0).toInt();
+        plan.price_default = tariff.value(1).toDouble();
+    }
+    QSqlQuery windows = run_query(db,
+                                  "SELECT `interval`, price, timeStart_tar, timeEnd_tar, mon, tue, wed, thu, fri, sat, "
+                                  "sun FROM t_tarifs WHERE tarifid=? ORDER BY id",
+                                  {tarif_id});
+    while (windows.next()) {
+        tarif_window window;
+        window.interval = windows.value(0).toInt();
+        window.price = windows.value(1).toDouble();
+        window.time_start = time_of_day(windows.value(2));
+        window.time_end = time_of_day(windows.value(3));
+        for (int day = 0; day < 7; ++day)
+            window.weekdays[day] = windows.value(4 + day).toInt() == 1;
+        plan.windows.append(window);
+    }
+    return plan;
+}
+
+double tarif_minute_price(const tarif_plan &plan, const QDateTime &at)
+{
+    const int weekday = at.date().dayOfWeek() - 1;
+    const QTime clock = at.time();
+    const QTime time(clock.hour(), clock.minute(), clock.second());
+    for (const tarif_window &window : plan.windows)
+        if (window.weekdays[weekday] && window_holds(window, time))
+            return plan.interval_default != 0 && window.interval != 0 ? window.price / window.interval : 0;
+    return plan.interval_default != 0 ? plan.price_default / plan.interval_default : 0;
+}
+
+double calc_tarif_sum(int object_id, double &avg_price, double &minutes, bool use_given_times,
+                      const QDateTime &start, const QDateTime &finish)
+{
+    QDateTime from = start;
+    QDateTime to = finish;
+    if (!use_given_times) {
+        QSqlQuery session = run_query(DM_BASE->dbConnect(),
+                                      "SELECT dt FROM t_order_object_tarif_link WHERE object_id=? ORDER BY id",
+                                      {object_id});
+        if (!session.next())
+            return 0;
+        from = date_time_of(session.value(0));
+        to = QDateTime::currentDateTime();
+    }
+    // A finish before the start is no time at the table.
+    const qint64 whole_minutes = from.isValid() && to.isValid() ? qMax<qint64>(0, from.msecsTo(to) / 60000) : 0;
+    const int tarif_id = get_object_tarif_id_slot ? get_object_tarif_id_slot(object_id) : 0;
+    const tarif_plan plan = load_tarif_plan(tarif_id);
+    double total = 0;
+    for (qint64 i = 1; i <= whole_minutes; ++i)
+        total += tarif_minute_price(plan, from.addSecs(i * 60));
+    minutes = double(whole_minutes);
+    avg_price = whole_minutes != 0 ? round_to_thousandths(total / double(whole_minutes)) : 0;
+    const double price = round_to_thousandths(total);
+    if (std::isfinite(price))
+        return price;
+    avg_price = 0;
+    const QString text = "Ошибка расчета суммы по тарифу: сумма не является числом (" + QString::number(price) + ")";
+    write_screen_log(text);
+    show_message(text);
+    return 0;
 }
 
 void register_work_base_slots()

@@ -70,6 +70,13 @@ void seed_point(TBackofficeTables &tables)
     put(tables, "s_location", {"id", "name", "pointid"}, {{1, "Зал", point_id}, {2, "Терраса", point_id}});
     put(tables, "s_objects", {"id", "name", "servicepercent", "locationid"},
         {{1, "Стол 1", -1, 1}, {2, "Стол 2", -1, 1}, {3, "Стол 3", -1, 1}, {4, "Терраса 1", 15, 2}});
+    // A table rented by the hour: a day window and a night window across midnight, the default price between them.
+    put(tables, "s_tarifs", {"id", "name", "interval_default", "price_default"}, {{1, "Бильярд", 60, 2000}});
+    put(tables, "t_tarifs",
+        {"id", "tarifid", "interval", "price", "timeStart_tar", "timeEnd_tar", "mon", "tue", "wed", "thu", "fri",
+         "sat", "sun"},
+        {{1, 1, 60, 2500, "10:00:00", "21:59:59", 1, 1, 1, 1, 1, 1, 1},
+         {2, 1, 60, 3000, "22:00:00", "04:00:00", 1, 1, 1, 1, 1, 1, 1}});
     put(tables, "s_types_of_payment", {"id", "name", "mark_deleted"},
         {{1, "Наличные", 0}, {2, "Банковская карта", 0}, {3, "Депозит", 0}});
     put(tables, "s_printers", {"id", "name", "sysname"}, {{1, "Кухня", "PDF"}, {2, "Бар", "PDF"}});

@@ -1,0 +1,6 @@
+CREATE TABLE t_order_object_tarif_link (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  object_id int(11) DEFAULT NULL,
+  dt datetime DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB

@@ -1,0 +1,5 @@
+CREATE TABLE t_order_object_tarif_link (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  object_id int DEFAULT NULL,
+  dt DATETIME DEFAULT NULL
+)
