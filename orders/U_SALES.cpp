@@ -100,7 +100,9 @@ void price_row(Row &row, const order_header_struct &header, int index, int looku
                 discount_percent = item_discount;
             }
         }
-        const auto own = [own_percent_by_size](int percent) { return own_percent_by_size ? std::abs(percent) : percent; };
+        const auto own = [own_percent_by_size](int percent) {
+            return own_percent_by_size ? std::abs(percent) : percent;
+        };
         if (row.new_service == 1) {
             service = percent_of(own(row.service_percent), sum);
         } else {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Expected amounts of tst_totals.cpp, computed apart from the C++ code from the calculator's rules.
+"""Expected amounts of tst_sales.cpp, computed apart from the C++ code from the calculator's rules.
 
 Python floats are IEEE 64-bit doubles and round() on a float goes to the nearest integer with ties to even, so
-each step below is the rule itself. Run it and compare its lines with the case table of tst_totals.cpp. The sums a line carries before the pass play no
+each step below is the rule itself. Run it and compare its lines with the case table of tst_sales.cpp. The sums a line carries before the pass play no
 part: every sum is recomputed from count and price.
 """
 import math
@@ -114,27 +114,27 @@ def head(sp=0, dp=0, os=0, od=0, fixed=False, sum_value=0.0, position=False):
 LOOKUP = {11: (3, 20)}
 
 CASES = [
-    ('cent ties', head(), [line(1, 0.125), line(1, 0.375), line(1, 1.115), line(1, 8.345), line(1, 4.015),
+    ('cent ties, one only in 64 bits, and two that differ from round_to_cents', head(), [line(1, 0.125), line(1, 0.375), line(1, 1.115), line(1, 8.345), line(1, 4.015),
                            line(-1, 2.675)]),
-    ('percent ties', head(sp=5, dp=10), [line(1, 83.45), line(3, 40.15), line(0.5, 0.25)]),
-    ('fixed 100 over 20 20 60', head(fixed=True, sum_value=100), [line(1, 20), line(1, 20), line(1, 60)]),
-    ('fixed 100 over thirds', head(fixed=True, sum_value=100), [line(1, 33.33), line(1, 33.33), line(1, 33.34)]),
-    ('fixed 50 over 80 20', head(sp=10, fixed=True, sum_value=50), [line(1, 80), line(1, 20)]),
-    ('fixed above the order', head(fixed=True, sum_value=20), [line(1, 12.60), line(1, 3)]),
+    ('percent amounts rounded on the double product', head(sp=5, dp=10), [line(1, 83.45), line(3, 40.15), line(0.5, 0.25)]),
+    ('fixed 100 over 20, 20, 60', head(fixed=True, sum_value=100), [line(1, 20), line(1, 20), line(1, 60)]),
+    ("remainder above the last line's sum", head(fixed=True, sum_value=100), [line(1, 33.33), line(1, 33.33), line(1, 33.34)]),
+    ('fixed 50 over 80 and 20 with service', head(sp=10, fixed=True, sum_value=50), [line(1, 80), line(1, 20)]),
+    ('order below the fixed sum', head(fixed=True, sum_value=20), [line(1, 12.60), line(1, 3)]),
     ('truncated coefficient', head(fixed=True, sum_value=100), [line(1, 100), line(1, 100), line(1, 100)]),
     ('whole units near a unit and below zero', head(fixed=True, sum_value=50),
      [line(1, 25.92), line(1, 25.88), line(-1, 25.92), line(-1, 25.88), line(1, 100)]),
-    ('flags after a new order', head(sp=5, dp=10), [line(1, 100, sp=7, dp=15), line(1, 100)]),
-    ('flags equal to the old percent', head(sp=5, dp=10, os=7, od=15), [line(1, 100, sp=7, dp=15)]),
-    ('flags after a client change', head(sp=5, dp=10, os=-1, od=-1), [line(1, 100, sp=7, dp=15)]),
-    ('flags after a manual percent', head(sp=5, dp=10, os=-2, od=-2), [line(1, 100, sp=7, dp=15)]),
-    ('per-item rows', head(sp=5, dp=10, os=5, od=10, position=True),
+    ('own percents kept on a new order', head(sp=5, dp=10), [line(1, 100, sp=7, dp=15), line(1, 100)]),
+    ('own percent equal to the old one follows the header', head(sp=5, dp=10, os=7, od=15), [line(1, 100, sp=7, dp=15)]),
+    ('after a client change every line follows the header', head(sp=5, dp=10, os=-1, od=-1), [line(1, 100, sp=7, dp=15)]),
+    ('a manual line percent stays', head(sp=5, dp=10, os=-2, od=-2), [line(1, 100, sp=7, dp=15)]),
+    ('per-item rows on lines and parts', head(sp=5, dp=10, os=5, od=10, position=True),
      [line(1, 45.5, item=11), line(2, 12.35, item=12), line(1, 80, item=11, dp=-5),
       line(1, 30, item=11, parts=[part(1, 18.75, dp=-5, nd=1), part(2, 5.625)])]),
-    ('parts share the fixed sum', head(fixed=True, sum_value=10),
+    ('parts share the fixed sum among themselves', head(fixed=True, sum_value=10),
      [line(1, 15, item=21, parts=[part(1, 6), part(3, 1.005), part(2, 2.25)]), line(1, 25)]),
-    ('scanned line under a fixed sum', head(fixed=True, sum_value=10), [line(3, 10)]),
-    ('sums of this pass', head(fixed=True, sum_value=10), [line(3, 10), line(5, 10), line(1, 50)]),
+    ('a scanned line under a fixed sum', head(fixed=True, sum_value=10), [line(3, 10)]),
+    ('sums of this pass after a changed quantity', head(fixed=True, sum_value=10), [line(3, 10), line(5, 10), line(1, 50)]),
     ('empty order', head(sp=5, dp=10), []),
 ]
 

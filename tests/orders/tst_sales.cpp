@@ -10,8 +10,8 @@
 
 #include <utility>
 
-// The amounts expected of the calculator come from totals_cases.py beside this file, which computes them from the rules with
-// Python's 64-bit floats; rerun it after changing a case.
+// The amounts expected of the calculator come from totals_cases.py beside this file, which computes them from the
+// rules with Python's 64-bit floats; rerun it after changing a case.
 
 namespace {
 

@@ -67,8 +67,8 @@ bool seed_tariffs(TestDatabase &database)
         {{5, 5, 60, 300, "00:00:00", "23:59:59"}, every_day}, {{6, 6, 0, 500, "10:00:00", "11:00:00"}, every_day},
         {{7, 2, 60, 900, "01:00:00", "01:30:00"}, every_day}};
     for (const auto &[window, days] : windows)
-        if (!database.exec("INSERT INTO t_tarifs (id, tarifid, `interval`, price, timeStart_tar, timeEnd_tar, mon, tue, "
-                           "wed, thu, fri, sat, sun) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        if (!database.exec("INSERT INTO t_tarifs (id, tarifid, `interval`, price, timeStart_tar, timeEnd_tar, mon, "
+                           "tue, wed, thu, fri, sat, sun) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                            window + days))
             return false;
     return true;
