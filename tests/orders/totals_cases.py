@@ -121,7 +121,7 @@ CASES = [
     ("remainder above the last line's sum", head(fixed=True, sum_value=100), [line(1, 33.33), line(1, 33.33), line(1, 33.34)]),
     ('fixed 50 over 80 and 20 with service', head(sp=10, fixed=True, sum_value=50), [line(1, 80), line(1, 20)]),
     ('order below the fixed sum', head(fixed=True, sum_value=20), [line(1, 12.60), line(1, 3)]),
-    ('truncated coefficient', head(fixed=True, sum_value=100), [line(1, 100), line(1, 100), line(1, 100)]),
+    ('truncated coefficient', head(fixed=True, sum_value=2001), [line(1, 1000.5), line(1, 1000.5), line(1, 1000.5)]),
     ('whole units near a unit and below zero', head(fixed=True, sum_value=50),
      [line(1, 25.92), line(1, 25.88), line(-1, 25.92), line(-1, 25.88), line(1, 100)]),
     ('own percents kept on a new order', head(sp=5, dp=10), [line(1, 100, sp=7, dp=15), line(1, 100)]),
