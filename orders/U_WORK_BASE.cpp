@@ -82,34 +82,6 @@ bool is_password_unset(const QString &stored)
     return stored.isEmpty() || stored == "Null";
 }
 
-// A time of day as either database kind hands it over: a time (MySQL) or its text (SQLite), kept to the second.
-QTime time_of_day(const QVariant &value)
-{
-    const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
-                                                          : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
-    return time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime();
-}
-
-QDateTime date_time_of(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? value.toDateTime()
-                                                  : QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
-}
-
-bool window_holds(const tarif_window &window, const QTime &time)
-{
-    if (!window.time_start.isValid() || !window.time_end.isValid())
-        return false;
-    if (window.time_start.hour() <= window.time_end.hour())
-        return window.time_start <= time && time <= window.time_end;
-    return time > window.time_start || time < window.time_end;
-}
-
-double round_to_thousandths(double x)
-{
-    return std::nearbyint(x * 1000) / 1000;
-}
-
 QString point_name_for_message()
 {
     QSqlQuery query = run_query(DM_BASE->dbConnect(), "SELECT name FROM s_automated_point WHERE id=?", {point_id});
@@ -163,6 +135,38 @@ void TDM_WORK_BASE::addNewManageMsg(const QString &msg)
 bool is_point_password_empty(const QString &pwd_type)
 {
     return is_password_unset(point_password(pwd_type));
+}
+
+namespace {
+
+// A time of day as either database kind hands it over: a time (MySQL) or its text (SQLite), kept to the second.
+QTime time_of_day(const QVariant &value)
+{
+    const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
+                                                          : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+    return time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime();
+}
+
+QDateTime date_time_of(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime()
+                                                  : QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
+}
+
+bool window_holds(const tarif_window &window, const QTime &time)
+{
+    if (!window.time_start.isValid() || !window.time_end.isValid())
+        return false;
+    if (window.time_start.hour() <= window.time_end.hour())
+        return window.time_start <= time && time <= window.time_end;
+    return time > window.time_start || time < window.time_end;
+}
+
+double round_to_thousandths(double x)
+{
+    return std::nearbyint(x * 1000) / 1000;
+}
+
 }
 
 tarif_plan load_tarif_plan(int tarif_id)
