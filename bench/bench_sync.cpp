@@ -37,7 +37,7 @@ struct TTable
     int large_rows;   // the rows of the large point
     int demo_rows;    // the demo chain's own rows
 };
-const TTable tables[] = {{"s_items", items, 8}, {"s_clients", clients, 3}, {"t_menu_items", menu_entries, 8}};
+const TTable tables[] = {{"s_items", items, 9}, {"s_clients", clients, 3}, {"t_menu_items", menu_entries, 9}};
 
 // The search copies the row writer adds, as field positions of the row text.
 struct TSearchCopy
