@@ -7,6 +7,9 @@
 // Statement pieces that the menu query and the price lookups share, in the dialect of the connection.
 namespace SalesMenuStatements {
 
+// The screen-log text of a failed price lookup, followed by the database's message.
+constexpr const char price_error[] = "Ошибка выполнения запроса при выборе цены! ";
+
 // The main thread's connection, on which the order screen's statements run.
 QSqlDatabase connection();
 

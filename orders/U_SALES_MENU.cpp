@@ -17,7 +17,6 @@ namespace {
 
 const QString menu_error = QStringLiteral("Ошибка выполнения запроса при выборе меню! ");
 const QString remain_error = QStringLiteral("Ошибка при выборе остатков для товара... ");
-const QString price_error = QStringLiteral("Ошибка выполнения запроса при выборе цены! ");
 
 constexpr int search_limit = 60;
 
@@ -87,8 +86,7 @@ bound_statement search_condition(const QSqlDatabase &db, const menu_source &sour
 
 // The entries of a level, or of a search over the whole menu, with the time-of-day prices of list time_price. The
 // stop-list, certificate and time-price lookups are subqueries, so that each position stays one row.
-bound_statement level_statement(const QSqlDatabase &db, int time_price, int parent_id,
-                                const std::optional<bound_statement> &search)
+bound_statement level_statement(int time_price, int parent_id, const std::optional<bound_statement> &search)
 {
     const menu_source source = point_menu();
     bound_statement statement;
@@ -230,7 +228,7 @@ bool TSalesMenu::menu_sql(menu_store_type &temp_array, int parent_id, int &first
         std::optional<bound_statement> search;
         if (!item_name.isEmpty())
             search = search_condition(db, point_menu(), view == 0 ? by_name : search_type, item_name);
-        const bound_statement level = level_statement(db, time_price_in_force(db), parent_id, search);
+        const bound_statement level = level_statement(time_price_in_force(db), parent_id, search);
         QSqlQuery rows = run_query(db, level.sql, level.binds);
         // The level is taken whole or not at all.
         menu_store_type entries;

@@ -16,8 +16,6 @@ using namespace SalesMenuStatements;
 
 namespace {
 
-const QString price_error = QStringLiteral("Ошибка выполнения запроса при выборе цены! ");
-
 // Items asked for at once: well below the placeholder limits of both databases.
 constexpr qsizetype items_per_statement = 500;
 

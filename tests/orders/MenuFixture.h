@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/U_CONFIG.h"
 
@@ -137,6 +138,15 @@ inline bool load(TestDatabase &db)
                       {4, 32, 2, 380, day(-3)}})
            && insert(db, "t_discount_items", {"id", "discountid", "itemid", "servicepercent", "discountpercent"},
                      {{1, 3, 3, 5, 10}, {2, 3, 32, 0, 25}});
+}
+
+// How many lines of the screen log hold part.
+inline qsizetype screen_lines_with(const QString &part)
+{
+    qsizetype found = 0;
+    for (const QString &line : TScreenLog::instance().lines())
+        found += line.contains(part) ? 1 : 0;
+    return found;
 }
 
 // The fixture database of a test's rows: written once per kind and kept while the rows only read it.

@@ -35,15 +35,6 @@ const menu_struct *entry_of(const menu_store_type &store, int pos_id)
     return nullptr;
 }
 
-QStringList screen_lines_with(const QString &part)
-{
-    QStringList found;
-    for (const QString &line : TScreenLog::instance().lines())
-        if (line.contains(part))
-            found << line;
-    return found;
-}
-
 struct loaded
 {
     bool ran = false;
@@ -125,7 +116,7 @@ private slots:
             QCOMPARE(level.store[1].isgroup, 1);
             QCOMPARE(level.store[1].price, 0.0);
         }
-        QVERIFY(screen_lines_with("Ошибка").isEmpty());
+        QCOMPARE(screen_lines_with("Ошибка"), qsizetype(0));
     }
 
     void search_data()
@@ -179,7 +170,7 @@ private slots:
         QVERIFY(found.ran);
         QCOMPARE(described(found.store), entries);
         QCOMPARE(found.now_page, entries.isEmpty() ? 0 : 1);
-        QVERIFY(screen_lines_with("Ошибка").isEmpty());
+        QCOMPARE(screen_lines_with("Ошибка"), qsizetype(0));
     }
 
     void search_limit_data() { TestDatabase::addKinds(); }
@@ -292,7 +283,7 @@ private slots:
         for (const menu_struct &entry : tea.store)
             QCOMPARE(entry.remain_count, 0.0);
         QCOMPARE(sales_menu.get_remain_count(31), 0.0);
-        QVERIFY(screen_lines_with("Ошибка").isEmpty());
+        QCOMPARE(screen_lines_with("Ошибка"), qsizetype(0));
     }
 
     void failing_level_data() { TestDatabase::addKinds(); }
@@ -307,7 +298,7 @@ private slots:
         QCOMPARE(described(tea.store),
                  (QStringList{"0 Все", "1001 Напитки (путь)", "1002 Горячие (путь)", "1003 Чай (путь)"}));
         QCOMPARE(tea.now_page, 1);
-        QCOMPARE(screen_lines_with(menu_error).size(), qsizetype(1));
+        QCOMPARE(screen_lines_with(menu_error), qsizetype(1));
         const loaded top = load_level(sales_menu, 0);
         QVERIFY(!top.ran);
         QCOMPARE(top.now_page, 0);

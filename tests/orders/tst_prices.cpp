@@ -14,14 +14,6 @@ namespace {
 
 const QString price_error = QStringLiteral("Ошибка выполнения запроса при выборе цены! ");
 
-qsizetype screen_lines_with(const QString &part)
-{
-    qsizetype found = 0;
-    for (const QString &line : TScreenLog::instance().lines())
-        found += line.contains(part) ? 1 : 0;
-    return found;
-}
-
 // The prices of the level's entries by position, "Все" and the path included.
 QList<double> prices_of(const menu_store_type &store)
 {
