@@ -34,8 +34,8 @@ struct TTable
     const char *name;
     int rows;
 };
-inline const TTable large_tables[] = {{"s_items", items + 8}, {"s_clients", clients + 3},
-                                      {"t_menu_items", menu_entries + 8}};
+inline const TTable large_tables[] = {{"s_items", items + 9}, {"s_clients", clients + 3},
+                                      {"t_menu_items", menu_entries + 9}};
 
 inline QStringList large_table_names()
 {

@@ -143,12 +143,6 @@ void refresh_total_label(bool show_total, bool order_empty)
 
 }
 
-bool get_item_discount_service(int, int &, int &, const order_header_struct &)
-{
-    // No per-item percents are kept yet: no item has a row.
-    return false;
-}
-
 double cents(double x)
 {
     return round_even(x * 100) / 100;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 #include <functional>
@@ -166,3 +167,83 @@ void recalc_order(order_header_struct &header, order_table_type &table, bool sho
 // The order's note in the note editor "Комментарий к счету": true and the memo's text in header.note after
 // "Добавить"; false and the note as it was after "Отмена".
 bool edit_order_note(order_header_struct &header);
+
+// --- Menu store, menu query and item prices -----------------------------------------------------------------------
+// The point's menu comes from its own menu (t_menu_items of point_menu_id) or, for a point without a menu, from the
+// goods of s_items marked for the menu. Statements run on the main connection; a failing one is written to the
+// screen log and leaves what it would have changed as it was.
+
+// One entry of the menu: a group, an item, "Все" (pos_id 0) or a group of the path (division_id -1).
+struct menu_struct
+{
+    int pos_id = 0;          // t_menu_items.id, or s_items.id for a point without a menu
+    int item_id = 0;
+    int in_stop_list = 0;
+    QString name;
+    double price = 0;        // the time-of-day price when one is in force
+    int isgroup = 0;
+    int division_id = 0;     // the kitchen subdivision; -1 marks a group of the path
+    int weight = 0;
+    int complex = 0;
+    int certificate = 0;
+    int certificate_id = 0;  // s_certificates.id of a certificate item
+    double remain_count = 0; // stock in the point's warehouse
+    int isservice = 0;
+    int has_specification = 0;
+    int measure_id = 0;
+};
+using menu_store_type = QVector<menu_struct>;
+
+// A statement with its values, one for each placeholder in order.
+struct bound_statement
+{
+    QString sql;
+    QVariantList binds;
+};
+
+// The groups from the top-most one down to group_id, one row each with the columns parentid, pos_id, item_id,
+// isgroup, item_name, price, division_id, weight, complex and certificate (0); an empty statement for a group of 0
+// or less, or when the path cannot be read.
+bound_statement menu_path_sql(int group_id);
+
+// Name, service mark, subdivision, item, base price and weight of a line from the item's first menu position; with
+// none the name "НОМЕНКЛАТУРА НЕ НАЙДЕНА!" and zeros.
+void get_menu_item(int item_id, order_table_struct &line);
+bool item_in_stop_list(int item_id);
+
+// The item's price of the type in force now (the latest dated not after now), default_price when it has none.
+double get_price_of_type(int item_id, int price_type_id, double default_price);
+// Every entry takes its item's price of the type, or its own position's price when the item has none of the type.
+void apply_price_type_to_menu(menu_store_type &store, int price_type_id);
+// The unsaved lines that are no combo and carry no unit of measure take their menu price, then their item's price
+// of the type. A line whose position is not on the menu is priced by its item's first position, and keeps its price
+// when the item is not on the menu at all.
+void apply_price_type_to_lines(order_table_type &table, int price_type_id);
+
+// What the order screen's menu area asks of the database: a level or a search, the stock and the position prices.
+// The screen owns one and tells it the view and the search type chosen.
+class TSalesMenu
+{
+public:
+    // menuType: 0 the button view (always searched by name and article), 1 the list view.
+    void set_view(int menu_type) { view = menu_type; }
+    // The item of rgSearchType: 0 name, 1 barcode, 2 PLU code, 3 item code, 4 article.
+    void set_search_type(int search_type_item) { search_type = search_type_item; }
+    // The group whose level was loaded last.
+    int cur_parent_id() const { return parent; }
+
+    // Replaces temp_array with the level of parent_id ("Все" and the path first when it is not the top), or with at
+    // most 60 entries of the whole menu matching item_name; now_page_p becomes 1 for entries and 0 for none,
+    // first_no_p 0. False when the level's statement failed: temp_array then holds "Все" and the path only.
+    bool menu_sql(menu_store_type &temp_array, int parent_id, int &first_no_p, int &now_page_p,
+                  const QString &item_name);
+    // Stock of the item in the point's warehouse; 0 without a warehouse, without a row and on a failure.
+    double get_remain_count(int item_id);
+    // The base price of a menu position with the time-of-day price in force; 0 when there is no such position.
+    double get_item_price(int item_id, int pos_id);
+
+private:
+    int view = 0;
+    int search_type = 0;
+    int parent = 0;
+};

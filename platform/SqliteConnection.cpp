@@ -150,6 +150,18 @@ void sqlMinute(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
 }
 
+// MySQL upper-cases every letter, SQLite's own UPPER only the ASCII ones: "ч-001" must match "Ч-001" on both.
+void sqlUpper(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+}
+
 bool runStatement(QSqlDatabase &db, const QString &statement, const QString &expected, QSqlError *error)
 {
     QSqlQuery query(db);
@@ -212,6 +224,7 @@ bool SqliteConnection::registerMysqlFunctions(sqlite3 *handle)
         {"NOW", 0, false, sqlNow},           {"IF", 3, true, sqlIf},       {"IFNULL", 2, true, sqlIfNull},
         {"CONCAT", -1, true, sqlConcat},     {"DAYOFWEEK", 1, true, sqlDayOfWeek},
         {"HOUR", 1, true, sqlHour},          {"MINUTE", 1, true, sqlMinute},
+        {"UPPER", 1, true, sqlUpper},
     };
     for (const Function &function : functions) {
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);

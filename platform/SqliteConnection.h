@@ -29,7 +29,7 @@ bool open(QSqlDatabase &db, QSqlError *error, const Verifier &verify = nullptr);
 // The driver's handle of an open connection, nullptr otherwise.
 sqlite3 *handle(const QSqlDatabase &db);
 
-// Registers NOW, IF, IFNULL, CONCAT, DAYOFWEEK, HOUR and MINUTE on the handle; false when SQLite refused.
+// Registers NOW, IF, IFNULL, CONCAT, DAYOFWEEK, HOUR, MINUTE and UPPER on the handle; false when SQLite refused.
 bool registerMysqlFunctions(sqlite3 *handle);
 
 // The primary SQLite result code of a driver error, -1 when the error carries none.

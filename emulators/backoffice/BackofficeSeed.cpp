@@ -4,6 +4,7 @@
 #include "emulators/backoffice/BackofficeTables.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantMap>
@@ -147,6 +148,52 @@ void seed_menu(TBackofficeTables &tables)
     put(tables, "s_note", {"id", "name", "itemid"}, {{1, "Без сахара", 1}, {2, "С собой", 0}, {3, "Подогреть", 2}});
 }
 
+
+// What prices the menu beyond its own: two time-of-day lists (today's weekday and tomorrow's), two price types with
+// prices dated yesterday, a month back and tomorrow, a discount card with percents for an item and a group, a gift
+// certificate item and further barcodes. The dates follow the emulator's clock when it seeds.
+void seed_menu_prices(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    const QDate today = QDate::currentDate();
+    const auto day = [&today](int days) { return today.addDays(days).toString("yyyy-MM-dd") + " 00:00:00"; };
+    QVariantList today_flags;
+    QVariantList tomorrow_flags;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        today_flags << int(weekday == today.dayOfWeek());
+        tomorrow_flags << int(weekday == today.addDays(1).dayOfWeek());
+    }
+    put(tables, "s_time_price",
+        {"id", "name", "datebegin", "dateend", "timestart", "timeend", "one", "two", "three", "four", "five", "six",
+         "seven"},
+        {QVariantList{1, "Цены дня", day(-30), day(30), "00:00:00", "23:59:59"} + today_flags,
+         QVariantList{2, "Цены другого дня", day(-30), day(30), "00:00:00", "23:59:59"} + tomorrow_flags});
+    put(tables, "t_time_price_ap", {"id", "timepriceid", "idautomatedpoint"}, {{1, 1, point_id}, {2, 2, point_id}});
+    put(tables, "t_time_price_items", {"id", "timepriceid", "itemid", "price"},
+        {{1, 1, 12, 650}, {2, 2, 12, 500}, {3, 2, 11, 300}});
+    put(tables, "s_prices_types", {"id", "name"}, {{1, "Оптовая"}, {2, "Сотрудники"}});
+    put(tables, "r_prices_types", {"id", "itemid", "pricetypeid", "price", "dt"},
+        {{1, 11, 1, 320, day(-1)}, {2, 11, 1, 330, day(-30)}, {3, 11, 1, 310, day(1)}, {4, 21, 1, 550, day(-30)},
+         {5, 12, 2, 600, day(-1)}, {6, 13, 2, 800, day(1)}});
+    put(tables, "s_discount",
+        {"id", "name", "percentvalue", "usediscountsincafe", "usediscountsinfastfood", "usePositionDiscount",
+         "mark_deleted"},
+        {{1, "Карта гостя", 5, 1, 1, 1, 0}});
+    put(tables, "t_discount_ap", {"id", "discountid", "apid"}, {{1, 1, point_id}});
+    put(tables, "t_discount_items", {"id", "discountid", "itemid", "servicepercent", "discountpercent"},
+        {{1, 1, 13, 0, 20}, {2, 1, 2, 5, 10}, {3, 1, 21, 0, 15}});
+    put(tables, "s_items",
+        {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
+         "i_useInMenu", "mark_deleted", "measurement"},
+        {{31, 0, 0, "Подарочный сертификат 5000", "С-001", 5000, 0, 0, 0, 1, 1, 0, "шт"}});
+    put(tables, "t_menu_items",
+        {"id", "menuid", "itemid", "parentid", "isgroup", "name", "price", "printer", "mark_deleted"},
+        {{31, menu_id, 31, 0, 0, "Подарочный сертификат 5000", 5000, 0, 0}});
+    put(tables, "s_certificates", {"id", "name", "itemid", "sum"}, {{1, "Сертификат 5000", 31, 5000}});
+    put(tables, "s_shtrih", {"id", "itemid", "shtrih"},
+        {{1, 11, "2000000000011"}, {2, 11, "2000000000028"}, {3, 21, "4870001000042"}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -159,4 +206,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_point(tables);
     seed_staff(tables);
     seed_menu(tables);
+    seed_menu_prices(tables);
 }

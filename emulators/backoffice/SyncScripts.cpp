@@ -75,6 +75,8 @@ TScriptAnswer seed_large(TBackofficeTables &tables, const TScriptRequest &reques
     const int items = request.field("items").toInt();
     const int clients = request.field("clients").toInt();
     const int menu = request.field("menu").toInt();
+    // With menu_groups the menu entries are dealt out over that many groups of the menu's top level.
+    const int groups = std::max(request.field("menu_groups").toInt(), 0);
     QList<QVariantList> rows;
     for (int i = 0; i < items; ++i) {
         const qint64 id = first_id + i;
@@ -82,6 +84,9 @@ TScriptAnswer seed_large(TBackofficeTables &tables, const TScriptRequest &reques
                              QString("Описание товара %1\nвторая строка").arg(i + 1), 100.0 + i % 900, 1, i % 7 == 0,
                              0, 0, 1, 0, QString::number(4600000000000 + id), id, id, "шт", 1.0, 0};
     }
+    for (int g = 0; g < groups; ++g)
+        rows << QVariantList{first_id + items + g, 0, 1, QString("Группа № %1").arg(g + 1), QVariant(), QVariant(),
+                             0.0, 0, 0, 0, 0, 1, 0, QVariant(), QVariant(), QVariant(), QVariant(), 0.0, 0};
     tables.put_rows("s_items",
                     {"id", "parentid", "isgroup", "name", "articul", "description", "price", "i_printer", "weight",
                      "complex", "isservice", "i_useInMenu", "mark_deleted", "mainShtrih", "plu", "idout",
@@ -100,9 +105,13 @@ TScriptAnswer seed_large(TBackofficeTables &tables, const TScriptRequest &reques
                      "email", "idout", "phone", "address"},
                     rows);
     rows.clear();
+    for (int g = 0; g < groups; ++g)
+        rows << QVariantList{first_id + menu + g, BackofficeSeed::menu_id, first_id + items + g, 0, 1,
+                             QString("Группа № %1").arg(g + 1), 0.0, 0, 0};
     for (int i = 0; i < menu; ++i) {
         const qint64 id = first_id + i;
-        rows << QVariantList{id, BackofficeSeed::menu_id, first_id + i % std::max(items, 1), 0, 0,
+        const qint64 parent = groups > 0 ? first_id + menu + i % groups : 0;
+        rows << QVariantList{id, BackofficeSeed::menu_id, first_id + i % std::max(items, 1), parent, 0,
                              QString("Товар № %1").arg(i % std::max(items, 1) + 1), 120.0 + i % 500, 1, 0};
     }
     tables.put_rows("t_menu_items",

@@ -15,6 +15,7 @@ TScriptAnswer delete_rows(TBackofficeStore &store, const TScriptRequest &request
 // The control actions on the reference tables, for tests and benchmarks; nothing for any other action.
 //   put_row     table, row (a JSON object with the id and the columns to set)
 //   delete_row  table, id
-//   seed_large  items, clients, menu: that many goods, clients and menu entries of the demo point's menu
+//   seed_large  items, clients, menu: that many goods, clients and menu entries of the demo point's menu;
+//               menu_groups: the entries dealt out over that many groups (none: all at the top level)
 //   reset_tables  the demo chain's reference data as the emulator starts with it
 std::optional<TScriptAnswer> table_control_action(TBackofficeStore &store, const TScriptRequest &request);

@@ -196,7 +196,7 @@ private slots:
         QVERIFY(sign_in(db));
         sync.sync(db.db());
         QCOMPARE(existing_tables(db), int(SyncTableSets::download_table_set(1).size()));
-        QCOMPARE(count(db, "s_items"), 8);
+        QCOMPARE(count(db, "s_items"), 9);
         QVERIFY(db.db().record("d_order").contains("save_count"));
     }
 

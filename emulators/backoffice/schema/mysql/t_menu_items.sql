@@ -9,5 +9,7 @@ CREATE TABLE t_menu_items (
   printer int(11) DEFAULT NULL,
   mark_deleted int(11) DEFAULT NULL,
   PRIMARY KEY (id),
-  KEY menuid (menuid)
+  KEY menuid (menuid),
+  KEY menu_level (menuid, parentid),
+  KEY menu_item (menuid, itemid)
 ) ENGINE=InnoDB

@@ -8,5 +8,7 @@ CREATE TABLE t_menu_items (
   price REAL,
   printer INTEGER,
   mark_deleted INTEGER,
-  PRIMARY KEY (id)
+  PRIMARY KEY (id),
+  UNIQUE (menuid, parentid, id),
+  UNIQUE (menuid, itemid, id)
 )

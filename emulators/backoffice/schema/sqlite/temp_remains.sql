@@ -3,5 +3,6 @@ CREATE TABLE temp_remains (
   item_id int NOT NULL,
   quantity double NOT NULL DEFAULT 0,
   warehouseid int NOT NULL,
-  parentid int NOT NULL DEFAULT 0
+  parentid int NOT NULL DEFAULT 0,
+  UNIQUE (item_id, warehouseid, id)
 )
