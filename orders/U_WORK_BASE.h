@@ -98,8 +98,6 @@ void raise_upload_count(const QSqlDatabase &db, int order_id);
 QString add_ean13_check_digit(const QString &digits);
 // Four random digits: the first 1 to 8, the others 0 to 8.
 QString random_barcode_block();
-// The text with every "," replaced by ".".
-QString comma_to_dot(const QString &text);
 
 // Fills the core's slots that reach the order store; called once after the long-lived modules exist.
 void register_work_base_slots();

@@ -117,11 +117,6 @@ QString random_barcode_block()
     return block;
 }
 
-QString comma_to_dot(const QString &text)
-{
-    return QString(text).replace(',', '.');
-}
-
 int TDM_WORK_BASE::save_to_base(const order_header_struct &header, const order_table_type &table,
                                 const QString &table_)
 {
