@@ -37,25 +37,30 @@ double percentile(std::vector<double> values, double share)
     return values[index];
 }
 
-order_table_type order_lines(int order)
+// The order of that number as the order screen hands it over: 20 lines at 5 % discount, priced.
+struct priced_order
 {
+    explicit priced_order(int order) : header(OrderFixture::header(5))
+    {
+        for (int line = 0; line < lines_per_order; ++line)
+            lines << OrderFixture::line(500 + (order + line) % 4, 1 + line % 3, 50 + line);
+        recalc_order(header, lines, false);
+    }
+
+    order_header_struct header;
     order_table_type lines;
-    for (int line = 0; line < lines_per_order; ++line)
-        lines << OrderFixture::line(500 + (order + line) % 4, 1 + line % 3, 50 + line);
-    return lines;
-}
+};
 
 // One order through the store, in milliseconds; below 0 when it failed.
 double store_order(int order)
 {
-    order_header_struct header = OrderFixture::header(5);
-    order_table_type lines = order_lines(order);
-    recalc_order(header, lines, false);
+    priced_order priced(order);
+    order_header_struct &header = priced.header;
     QElapsedTimer clock;
     clock.start();
     if (!DM_BASE->start_transaction())
         return -1;
-    header.id = DM_WORK_BASE->save_to_base(header, lines, QString());
+    header.id = DM_WORK_BASE->save_to_base(header, priced.lines, QString());
     header.payment_id = OrderFixture::cash_type;
     header.sum_from_client = header.total_sum;
     if (header.id == 0 || !DM_WORK_BASE->pay_order(header, 1) || !DM_WORK_BASE->check_sum(header.id)
@@ -80,9 +85,8 @@ struct plain_inserts
 
     double run(int order)
     {
-        order_header_struct values = OrderFixture::header(5);
-        order_table_type lines = order_lines(order);
-        recalc_order(values, lines, false);
+        const priced_order priced(order);
+        const order_header_struct &values = priced.header;
         QElapsedTimer clock;
         clock.start();
         if (!begin.exec("BEGIN IMMEDIATE"))
@@ -93,7 +97,7 @@ struct plain_inserts
         if (!header.exec())
             return -1;
         const QVariant id = header.lastInsertId();
-        for (const order_table_struct &row : lines) {
+        for (const order_table_struct &row : priced.lines) {
             for (const QVariant &value : QVariantList{id, row.item_id, row.price, row.sum, row.count,
                                                       row.service_sum, row.discount_sum, row.sale_sum})
                 line.addBindValue(value);

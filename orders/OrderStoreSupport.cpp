@@ -52,6 +52,8 @@ QString client_name(const QSqlDatabase &db, int client_id)
     return first_text(db, "SELECT name FROM s_clients WHERE id=?", {client_id});
 }
 
+namespace {
+
 int stored_percent(const QVariant &part, const QVariant &sum)
 {
     const double whole = sum.toDouble();
@@ -59,4 +61,15 @@ int stored_percent(const QVariant &part, const QVariant &sum)
         return 0;
     const double percent = std::nearbyint(cents(part.toDouble() * 100 / whole));
     return std::isfinite(percent) ? int(percent) : 0;
+}
+
+}
+
+void read_back_percents(order_table_struct &line, const QVariant &discount, const QVariant &service,
+                        const QVariant &sum)
+{
+    line.discount_percent = stored_percent(discount, sum);
+    line.new_discount = line.discount_percent > 0 ? 1 : 0;
+    line.service_percent = stored_percent(service, sum);
+    line.new_service = line.service_percent > 0 ? 1 : 0;
 }

@@ -28,9 +28,12 @@ void roll_back_and_report(const QString &text, const std::exception &error);
 // Reports text + the error to the screen log and in a message.
 void report_and_show(const QString &text, const std::exception &error);
 
-// A stored part of a sum (discount, service) read back as a whole percent of it: cents first, then the nearest whole
-// with ties to even (1.33 of 13.33 is 10, 12.5 is 12); 0 for an empty or zero sum.
-int stored_percent(const QVariant &part, const QVariant &sum);
+struct order_table_struct;
+
+// A stored line's discount and service read back as whole percents of its stored sum, each with its mark: cents
+// first, then the nearest whole with ties to even (1.33 of 13.33 is 10, 12.5 is 12); 0 for an empty or zero sum.
+void read_back_percents(order_table_struct &line, const QVariant &discount, const QVariant &service,
+                        const QVariant &sum);
 
 // The name of the client, empty when there is none.
 QString client_name(const QSqlDatabase &db, int client_id);

@@ -174,10 +174,7 @@ void load_order_table(int order_id, const QString &temp, order_table_type &table
         line.service_sum = round_to_cents(rows.value(8).toDouble());
         line.discount_sum = round_to_cents(rows.value(9).toDouble());
         line.sale_sum = round_to_cents(rows.value(14).toDouble());
-        line.discount_percent = stored_percent(rows.value(10), rows.value(12));
-        line.new_discount = line.discount_percent > 0 ? 1 : 0;
-        line.service_percent = stored_percent(rows.value(11), rows.value(12));
-        line.new_service = line.service_percent > 0 ? 1 : 0;
+        read_back_percents(line, rows.value(10), rows.value(11), rows.value(12));
         line.note = rows.value(15).toString();
         line.weight = rows.value(16).toInt();
         line.measure_id = rows.value(17).toInt();

@@ -301,10 +301,7 @@ bool TDM_WORK_BASE::reSum_table(const order_header_struct &header, const QString
             line.sum = line.count * line.price;
             line.service_sum = round_to_cents(rows.value(4).toDouble());
             line.discount_sum = round_to_cents(rows.value(5).toDouble());
-            line.discount_percent = stored_percent(rows.value(5), rows.value(6));
-            line.new_discount = line.discount_percent > 0 ? 1 : 0;
-            line.service_percent = stored_percent(rows.value(4), rows.value(6));
-            line.new_service = line.service_percent > 0 ? 1 : 0;
+            read_back_percents(line, rows.value(5), rows.value(4), rows.value(6));
             line.complex = rows.value(7).toInt();
             line.sale_sum = rows.value(8).toDouble();
             lines.append(line);

@@ -44,10 +44,7 @@ private slots:
     void open_data() { TestDatabase::addKinds(); }
     void open()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         fill_slots(true, false);
         QCOMPARE(DM_BASE->get_change_status(), 1);
         // The point's first shift.
@@ -94,16 +91,13 @@ private slots:
     }
     void close()
     {
-        TEST_DATABASE_OPEN(database);
         QFETCH(QString, password);
         QFETCH(bool, report_result);
         QFETCH(bool, links_fail);
         QFETCH(bool, closed);
         QFETCH(QStringList, expected_calls);
         QFETCH(QString, message);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(database.exec("UPDATE s_automated_point SET pwdReportItogoviyReport=?", {password}));
         QVERIFY(fixture.open_shift());
         QVERIFY(database.exec("UPDATE d_changes SET idlink=500"));
@@ -124,10 +118,7 @@ private slots:
     void close_refused_data() { TestDatabase::addKinds(); }
     void close_refused()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         const int shift = DM_BASE->get_change_id();
         QVERIFY(database.exec("INSERT INTO d_order (id,idout,changeid,employeeid,closed) VALUES "
@@ -146,10 +137,7 @@ private slots:
     void open_orders_data() { TestDatabase::addKinds(); }
     void open_orders()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         QVERIFY(!DM_WORK_BASE->check_open_order());
         const int shift = DM_BASE->get_change_id();

@@ -55,10 +55,7 @@ private slots:
     void lines_data() { TestDatabase::addKinds(); }
     void lines()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         if (database.kind() == "mysql")
             QVERIFY(database.exec("SET SESSION sql_mode='ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES'"));
         QVERIFY(database.exec("INSERT INTO s_units_of_measurement (id,name) VALUES (2,'кг')"));
@@ -110,10 +107,7 @@ private slots:
     void re_sum_data() { TestDatabase::addKinds(); }
     void re_sum()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         order_header_struct header = OrderFixture::header(10);
         order_table_type lines = {OrderFixture::line(501, 1, 13.33), OrderFixture::combo_line(1, 300)};
@@ -157,14 +151,11 @@ private slots:
     }
     void header()
     {
-        TEST_DATABASE_OPEN(database);
         QFETCH(QString, discount);
         QFETCH(double, threshold);
         QFETCH(double, purchases);
         QFETCH(int, percent);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(database.exec("INSERT INTO s_clients (id,name) VALUES (8,'Петров')"));
         QVERIFY(database.exec("INSERT INTO s_objects (id,name) VALUES (4,'Стол 4')"));
         QVERIFY(database.exec("INSERT INTO s_certificates (id,name,sum) VALUES (6,'Подарок',500)"));
@@ -202,10 +193,7 @@ private slots:
     void missing_references_data() { TestDatabase::addKinds(); }
     void missing_references()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         // Employee, client and table rows that were deleted; a refund names the refunded order in its note.
         QVERIFY(store_header(database, "d_order_temp", 2, {"3", 77, 78, 79, 0, 0, 0, 10, 41, ""}));
         order_header_labels labels;

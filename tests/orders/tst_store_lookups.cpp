@@ -63,9 +63,7 @@ private slots:
     void value_by_id_data() { TestDatabase::addKinds(); }
     void value_by_id()
     {
-        TEST_DATABASE_OPEN(database);
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         const QSqlDatabase db = database.db();
         QCOMPARE(DM_WORK_BASE->get_value_by_id("name", "s_items", "501", "-", db), QString("Чай"));
         QCOMPARE(DM_WORK_BASE->get_value_by_id("name", "s_items", "9999", "-", db), QString("-"));
@@ -79,9 +77,7 @@ private slots:
     void prices_data() { TestDatabase::addKinds(); }
     void prices()
     {
-        TEST_DATABASE_OPEN(database);
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(database.exec("INSERT INTO r_prices_types (id,itemid,pricetypeid,price) VALUES "
                               "(1,500,2,70),(2,500,2,75),(3,501,3,99),(4,1100,2,11)"));
         std::unique_ptr<QStandardItemModel> empty(price_table({}));

@@ -59,10 +59,7 @@ private slots:
     void modes_data() { TestDatabase::addKinds(); }
     void modes()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         QVERIFY(database.exec("INSERT INTO s_clients (id,name) VALUES (8,'Петров')"));
         order_header_struct header = OrderFixture::header(10);
@@ -131,13 +128,10 @@ private slots:
     }
     void shares()
     {
-        TEST_DATABASE_OPEN(database);
         QFETCH(int, slip);
         QFETCH(QList<int>, types);
         QFETCH(QList<int>, groups);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(database.exec("UPDATE s_automated_point SET slipid=?", {slip}));
         QVERIFY(fixture.open_shift());
         order_header_struct header = OrderFixture::header();
@@ -185,12 +179,9 @@ private slots:
     }
     void sum_check()
     {
-        TEST_DATABASE_OPEN(database);
         QFETCH(double, lines);
         QFETCH(bool, agrees);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(database.exec("INSERT INTO d_order (id,idout,totalsum) VALUES (4,'12',100)"));
         // Two top-level lines; a combo part is not counted.
         QVERIFY(database.exec("INSERT INTO t_order (orderid,parentid,salesum) VALUES (4,0,?),(4,0,?),(4,99,500)",
@@ -227,12 +218,9 @@ private slots:
     }
     void pre_payment()
     {
-        TEST_DATABASE_OPEN(database);
         QFETCH(QVariantList, row);
         QFETCH(QString, message);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         order_header_struct header = OrderFixture::header();
         order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 100)};
@@ -260,10 +248,7 @@ private slots:
     void printed_mark_data() { TestDatabase::addKinds(); }
     void printed_mark()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         order_header_struct header = OrderFixture::header();
         order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 100)};

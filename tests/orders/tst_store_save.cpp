@@ -53,10 +53,7 @@ private slots:
     void numbers_and_barcodes_data() { TestDatabase::addKinds(); }
     void numbers_and_barcodes()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         const auto save = [&fixture](const QString &deferred = QString()) {
             order_header_struct header = OrderFixture::header();
@@ -108,10 +105,7 @@ private slots:
     void stored_rows_data() { TestDatabase::addKinds(); }
     void stored_rows()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         // Soup's first stock row is another warehouse's; tea has none above 0.
         QVERIFY(database.exec("INSERT INTO temp_remains (id,item_id,quantity,warehouseid) VALUES "
@@ -178,10 +172,7 @@ private slots:
     void update_data() { TestDatabase::addKinds(); }
     void update()
     {
-        TEST_DATABASE_OPEN(database);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         order_header_struct header = OrderFixture::header();
         order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 100)};
@@ -242,12 +233,9 @@ private slots:
     }
     void refusals()
     {
-        TEST_DATABASE_OPEN(database);
         QFETCH(QString, setup);
         QFETCH(QString, message);
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        ORDER_FIXTURE_OPEN();
         QVERIFY(fixture.open_shift());
         order_header_struct header = OrderFixture::header();
         order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 100), OrderFixture::line(501, 1, 40),

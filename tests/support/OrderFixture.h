@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 
+#include "core/touch/PromptSeam.h"
 #include "orders/U_SALES.h"
 
 #include <QString>
@@ -56,3 +57,11 @@ private:
     bool ownsStore = false;
     QString failure;
 };
+
+// In a test whose data has the column "kind": declares `database` of that kind, opened, a prompt seam `seam` that
+// records every message, and `fixture` prepared on them.
+#define ORDER_FIXTURE_OPEN()                                                                                     \
+    TEST_DATABASE_OPEN(database);                                                                                \
+    TPromptSeam seam;                                                                                            \
+    OrderFixture fixture(database);                                                                              \
+    QVERIFY2(fixture.prepare(), qPrintable(fixture.error()))
