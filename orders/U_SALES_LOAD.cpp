@@ -102,7 +102,6 @@ bool load_order_header(int order_id, order_header_struct &header, const QString 
         show_message("Ошибка при загрузке примечания к чеку! " + error_text(error));
     }
     const int parent_id = number(6);
-    header.parent_id = parent_id;
     if (parent_id != 0)
         header.note += (header.note.isEmpty() ? QString() : QStringLiteral("\r\n")) + QString::number(parent_id);
     // A card's certificate is spent as a fixed-sum discount.

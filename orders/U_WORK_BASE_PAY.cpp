@@ -31,8 +31,10 @@ QString pay_type_name(const QSqlDatabase &db, int id_pay)
     return first_text(db, "SELECT name FROM s_types_of_payment WHERE id=?", {id_pay});
 }
 
-void show_on_main_thread(const QString &text)
+// The screen log gets the error, the cashier the message, on the main thread whichever thread failed.
+void report_on_main_thread(const QString &text, const std::exception &error)
 {
+    report_error(text + " ", error);
     run_on_main_thread([&text] { show_message(text); });
 }
 
@@ -171,15 +173,15 @@ bool TDM_WORK_BASE::set_printed_order(int order_id, const QSqlDatabase &con)
         // The mark first: an upload that read the order before it is refused by the raised count.
         run_query(con, "UPDATE d_order SET printed=1 WHERE id=?", {order_id});
         raise_upload_count(con, order_id);
-    } catch (const std::exception &) {
-        show_on_main_thread("Произошла ошибка при установке флага \"Распечатан\"");
+    } catch (const std::exception &error) {
+        report_on_main_thread("Произошла ошибка при установке флага \"Распечатан\"", error);
         return false;
     }
     try {
         if (set_request_status_order_slot)
             set_request_status_order_slot(order_id, 2);
-    } catch (const std::exception &) {
-        show_on_main_thread("Произошла ошибка при установке флага статуса счета в модуле \"Доставка\"");
+    } catch (const std::exception &error) {
+        report_on_main_thread("Произошла ошибка при установке флага статуса счета в модуле \"Доставка\"", error);
     }
     return true;
 }

@@ -207,7 +207,6 @@ private slots:
         QCOMPARE(loaded.employee_id, 0);
         QCOMPARE(loaded.client_id, 0);
         QCOMPARE(loaded.object_id, 0);
-        QCOMPARE(loaded.parent_id, 41);
         QCOMPARE(loaded.note, QString("41"));
         QCOMPARE(labels.table, QString("Нет"));
         QCOMPARE(seam.shown.size(), 0);
