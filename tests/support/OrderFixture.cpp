@@ -47,6 +47,12 @@ bool OrderFixture::prepare()
         failure = database.lastError();
         return false;
     }
+    // The start-up check again, now that the order tables exist: it adds the workstation's own columns to them.
+    if (!DM_BASE->checkConfigTable(database.kind() == "mysql" ? database.databaseName() : QString(),
+                                   database.kind())) {
+        failure = "checkConfigTable failed";
+        return false;
+    }
     for (const auto &[statement, values] : rows)
         if (!database.exec(statement, values)) {
             failure = database.lastError();
