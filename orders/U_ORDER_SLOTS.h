@@ -1,5 +1,10 @@
 #pragma once
 
+#include "orders/U_SALES.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
 #include <functional>
 
 // What order taking calls of the subsystems above it. Each subsystem fills its slots once at start-up; a slot left
@@ -7,3 +12,23 @@
 
 // The tariff of the table's running timed session (venue); empty: 0, no tariff, so every minute is free.
 extern std::function<int(int object_id)> get_object_tarif_id_slot;
+
+// The payment dialog (payment): true with the amounts and pay types in the header once paid; empty: false, a cancel.
+extern std::function<bool(order_header_struct &header, order_table_type &table, const QString &mode, bool flag)>
+    show_pay_form_slot;
+
+// The pre-payment receipt of the order (payment); empty: nothing printed.
+extern std::function<void(int order_id, const QSqlDatabase &db)> printPrepay_slot;
+
+// Refreshes the cashier screen after a shift opened or closed (payment); empty: nothing to refresh.
+extern std::function<void()> init_cash_interface_slot;
+
+// The total report of a shift, 0 the latest (payment): false when it could not be made; empty: no report.
+extern std::function<bool(bool print, bool send, const QString &report_name, int change_id)> do_total_report_slot;
+
+// Deletes every table status link of the hall map (venue), raising on a database error; empty: no links.
+extern std::function<void()> clear_object_links_slot;
+
+// Sets the status of the order's delivery request on the calling thread (backroom), raising on an error; an order
+// without a request is left alone. Empty: no requests.
+extern std::function<void(int order_id, int status)> set_request_status_order_slot;

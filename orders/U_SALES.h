@@ -247,3 +247,27 @@ private:
     int search_type = 0;
     int parent = 0;
 };
+
+// --- Loading an order ---------------------------------------------------------------------------------------------
+
+// The header texts of a loaded order as the order screen shows them.
+struct order_header_labels
+{
+    QString order_info;   // "Счет №" idout " от " creation time; also the screen's inf_str
+    QString employee;
+    QString client;
+    QString table;        // "Нет" without a table
+    QString discount;     // stored percent + "%"
+    QString service;
+    QString guest_count;
+    QString total;
+};
+
+// Set by the order screen while it is open: shows the texts of an order loaded with show true.
+extern std::function<void(const order_header_labels &)> order_header_labels_hook;
+
+// Reads the order's header (temp not empty: d_order_temp) with the discount in force; false and the header as it
+// was when there is no such row. Database errors other than the note's raise.
+bool load_order_header(int order_id, order_header_struct &header, const QString &temp, bool show);
+// The order's lines (temp not empty: t_order_temp), stored rows of one line merged; database errors raise.
+void load_order_table(int order_id, const QString &temp, order_table_type &table);

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "orders/U_SALES.h"
+
 #include <QDateTime>
 #include <QObject>
+#include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QTime>
 #include <QVector>
+
+class QAbstractItemModel;
 
 // The order store: orders, payments and shifts, the point passwords, the employee codes and the manager messages.
 class TDM_WORK_BASE : public QObject
@@ -24,12 +30,74 @@ public:
 
     // A message for the manager in z_manage_msg; a failure goes to the screen log and the caller goes on.
     void addNewManageMsg(const QString &msg);
+
+    // --- Saving orders ------------------------------------------------------------------------------------------
+    // These write inside the caller's transaction on dbConnect and never start or commit one. On a database error
+    // they roll the transaction back themselves, report why (screen log and message) and answer 0 or false. A
+    // non-empty table_ / type_ means the deferred pair d_order_temp / t_order_temp.
+
+    // A new order with its lines, numbered into the current shift: its id, 0 when refused or failed.
+    int save_to_base(const order_header_struct &header, const order_table_type &table, const QString &table_);
+    // Inserts the lines (and the parts of combo lines) of the order last_id; raises on a database error.
+    void save_to_base_table(const order_table_type &order_table, int last_id, const QString &table_);
+    void save_to_base_table_combo(const complex_array_type &order_table, int last_id, int order_id,
+                                  const QString &table_);
+    // Rewrites a saved order's header after re-summing its stored lines; skip_table 1 also adds the given lines.
+    // An order stored as paid is refused. The header's id, 0 on failure.
+    int update_to_base(const order_header_struct &header, const order_table_type &table, int skip_header,
+                       int skip_table, const QString &type_);
+    // Brings the stored sums of the order's lines in line with the header's discount and service; true when every
+    // row was written.
+    bool reSum_table(const order_header_struct &header, const QString &type_);
+    // The next order number of the current shift in that table ("d_order" or "d_order_temp"), as text.
+    QString get_id_out(const QString &type_);
+    // idout of the row of that table, "0" when there is none.
+    QString get_id_out_by_id(int id, const QString &type_);
+    // The column of the table's row with that id as text; default_ when there is none, the query fails or a name is
+    // no plain identifier.
+    QString get_value_by_id(const QString &field, const QString &table, const QString &id, const QString &default_,
+                            const QSqlDatabase &connection);
+    // The values of the column headed idName joined by ",", "0" for an empty table.
+    QString getIdListFromStore(const QAbstractItemModel *table, const QString &idName);
+    // Replaces the prices (column "price") of the table's items (column "itemid") by those of the price type;
+    // items without a price of that type keep theirs.
+    void reAssignMenuStorePrice(QAbstractItemModel *table, int priceType);
+
+    // --- Payment, pre-payment and checks ------------------------------------------------------------------------
+
+    // Writes the payment of the saved order: mode 1 pays it, mode 2 writes only the pre-paid sum. True when written.
+    bool pay_order(const order_header_struct &header, int closed);
+    // The pre-payment of the chosen order (fields order_id, printed, closed, sumfromclient; an empty record is no
+    // choice), in a transaction of its own: true when committed.
+    bool prePayOrder(const QSqlRecord &query_order);
+    // True when the header's total and the sum of its top-level lines differ by at most 1.00.
+    bool check_sum(int order_id);
+    // Marks the order printed on the given connection, on any thread; false only when the mark was not written.
+    bool set_printed_order(int order_id, const QSqlDatabase &con);
+    // Writes the lines' quantities off the point's warehouse rows of temp_remains; raises on a database error.
+    void conduct_order(const order_table_type &table);
+
+    // --- Cash shifts --------------------------------------------------------------------------------------------
+
+    void open_change();
+    void close_change();
+    // True when the current shift has an order that is not paid (a pre-paid one included).
+    bool check_open_order();
 };
 
 extern TDM_WORK_BASE *DM_WORK_BASE;
 
 // True when the point has no password in that column of s_automated_point (empty or "Null").
 bool is_point_password_empty(const QString &pwd_type);
+
+// Marks the order for the next upload of open orders: empties idlink_online and raises the upload's save count, on
+// the caller's connection and in its transaction. Raises on a database error.
+void raise_upload_count(const QSqlDatabase &db, int order_id);
+
+// The digits followed by their EAN-13 check digit (any length).
+QString add_ean13_check_digit(const QString &digits);
+// Four random digits: the first 1 to 8, the others 0 to 8.
+QString random_barcode_block();
 
 // Fills the core's slots that reach the order store; called once after the long-lived modules exist.
 void register_work_base_slots();

@@ -1,0 +1,22 @@
+CREATE TABLE t_order_temp (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  orderid int(11) NOT NULL,
+  parentid int(11) NOT NULL DEFAULT 0,
+  itemid int(11) DEFAULT NULL,
+  dt datetime DEFAULT NULL,
+  note text,
+  printerid int(11) DEFAULT NULL,
+  complex int(11) NOT NULL DEFAULT 0,
+  price double DEFAULT NULL,
+  sum double DEFAULT NULL,
+  quantity double DEFAULT NULL,
+  servicesum double DEFAULT NULL,
+  discountsum double DEFAULT NULL,
+  salesum double DEFAULT NULL,
+  printed int(11) NOT NULL DEFAULT 0,
+  measure_id int(11) DEFAULT NULL,
+  coocked int(11) DEFAULT NULL,
+  idlink varchar(50) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY orderid (orderid)
+) ENGINE=InnoDB

@@ -1,0 +1,21 @@
+CREATE TABLE t_order_temp (
+  id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
+  orderid int NOT NULL,
+  parentid int NOT NULL DEFAULT 0,
+  itemid int DEFAULT NULL,
+  dt datetime DEFAULT NULL,
+  note text,
+  printerid int DEFAULT NULL,
+  complex int NOT NULL DEFAULT 0,
+  price double DEFAULT NULL,
+  sum double DEFAULT NULL,
+  quantity double DEFAULT NULL,
+  servicesum double DEFAULT NULL,
+  discountsum double DEFAULT NULL,
+  salesum double DEFAULT NULL,
+  printed int NOT NULL DEFAULT 0,
+  measure_id int DEFAULT NULL,
+  coocked int DEFAULT NULL,
+  idlink varchar(50) DEFAULT NULL,
+  UNIQUE (orderid, id)
+)
