@@ -1,6 +1,7 @@
 #include "core/database/ConnectionStatements.h"
 
 #include "core/database/U_DM_BASE.h"
+#include "platform/SqliteStatement.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -91,6 +92,41 @@ QSqlQuery &TPreparedStatement::run(const QVariantList &values)
 {
     bind(0, values);
     return run();
+}
+
+TWriteStatement::TWriteStatement(const QSqlDatabase &db, const QString &statement)
+{
+    if (is_sqlite(db)) {
+        sqlite = std::make_unique<TSqliteStatement>(db, statement);
+        if (!sqlite->ok())
+            throw ESqlFailure(sqlite->lastError());
+    } else {
+        other.emplace(db, statement);
+    }
+}
+
+TWriteStatement::~TWriteStatement() = default;
+
+int TWriteStatement::bind(int first, const QStringList &texts)
+{
+    if (sqlite) {
+        for (const QString &text : texts)
+            sqlite->bindText(first++, text);
+        return first;
+    }
+    QVariantList values;
+    values.reserve(texts.size());
+    for (const QString &text : texts)
+        values << (text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+    return other->bind(first, values);
+}
+
+void TWriteStatement::run()
+{
+    if (!sqlite)
+        other->run();
+    else if (!sqlite->run())
+        throw ESqlFailure(sqlite->lastError());
 }
 
 TTransaction::TTransaction(const QSqlDatabase &db) : db(db), main(is_main_connection(db))

@@ -5,9 +5,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
+
+class TSqliteStatement;
 
 // Statements and write transactions on a connection the caller hands in: a worker's own connection, or the main
 // connection on the main thread. Failures throw std::runtime_error with the driver's text.
@@ -51,6 +56,22 @@ public:
 
 private:
     QSqlQuery query;
+};
+
+// A writing statement prepared once and run with new texts as often as needed: bulk writes of many thousand rows.
+// On SQLite the texts go to SQLite's C API at once, as Qt's binding of a value costs more than its write.
+class TWriteStatement
+{
+public:
+    TWriteStatement(const QSqlDatabase &db, const QString &statement);
+    ~TWriteStatement();
+    // Binds texts by position from the first placeholder on, an empty text as NULL; answers the position after them.
+    int bind(int first, const QStringList &texts);
+    void run();
+
+private:
+    std::unique_ptr<TSqliteStatement> sqlite;
+    std::optional<TPreparedStatement> other;
 };
 
 // A write transaction that rolls back unless committed. On the main connection it begins and ends only through

@@ -60,11 +60,6 @@ QString key_text(const QString &value)
     return ok ? QString::number(number) : value;
 }
 
-QVariant field_value(const QString &text)
-{
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 // A statement of the writer that failed: it stops the table.
 struct TStatementFailure
 {
@@ -80,10 +75,10 @@ public:
     static std::optional<TTablePlan> make(const QSqlDatabase &db, const QString &table, const QStringList &header);
 
     // The statements, built and prepared once: a full group of rows and the update are used over and over.
-    TPreparedStatement &insert_query(int rows);
-    TPreparedStatement &update_query();
-    // The values of a row for the statements: the header's columns, then the search copies.
-    QVariantList row_values(const QStringList &fields) const;
+    TWriteStatement &insert_query(int rows);
+    TWriteStatement &update_query();
+    // The values of a row for the statements: the header's columns, then the search copies; empty ones are NULL.
+    QStringList row_values(const QStringList &fields) const;
 
 private:
     QSqlDatabase db;
@@ -91,12 +86,12 @@ private:
     QStringList columns;          // local names: the header's columns, then the search columns
     int header_columns = 0;
     QList<int> search_fields;     // field position of each search column
-    std::unordered_map<int, std::unique_ptr<TPreparedStatement>> insert_queries;
-    std::unique_ptr<TPreparedStatement> update_prepared;
+    std::unordered_map<int, std::unique_ptr<TWriteStatement>> insert_queries;
+    std::unique_ptr<TWriteStatement> update_prepared;
 
     QString insert_statement(int rows) const;
     QString update_statement() const;
-    std::unique_ptr<TPreparedStatement> prepared(const QString &statement) const;
+    std::unique_ptr<TWriteStatement> prepared(const QString &statement) const;
 };
 
 std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString &table, const QStringList &header)
@@ -145,24 +140,24 @@ QString TTablePlan::insert_statement(int rows) const
            + QStringList(QList<QString>(rows, group)).join(',');
 }
 
-std::unique_ptr<TPreparedStatement> TTablePlan::prepared(const QString &statement) const
+std::unique_ptr<TWriteStatement> TTablePlan::prepared(const QString &statement) const
 {
     try {
-        return std::make_unique<TPreparedStatement>(db, statement);
+        return std::make_unique<TWriteStatement>(db, statement);
     } catch (const std::exception &error) {
         throw TStatementFailure{error_text(error)};
     }
 }
 
-TPreparedStatement &TTablePlan::insert_query(int rows)
+TWriteStatement &TTablePlan::insert_query(int rows)
 {
-    std::unique_ptr<TPreparedStatement> &query = insert_queries[rows];
+    std::unique_ptr<TWriteStatement> &query = insert_queries[rows];
     if (!query)
         query = prepared(insert_statement(rows));
     return *query;
 }
 
-TPreparedStatement &TTablePlan::update_query()
+TWriteStatement &TTablePlan::update_query()
 {
     if (!update_prepared)
         update_prepared = prepared(update_statement());
@@ -178,20 +173,18 @@ QString TTablePlan::update_statement() const
            + SyncStatements::identifier(db, key_column(table)) + "=?";
 }
 
-QVariantList TTablePlan::row_values(const QStringList &fields) const
+QStringList TTablePlan::row_values(const QStringList &fields) const
 {
-    QVariantList values;
+    QStringList values = fields.mid(0, header_columns);
     values.reserve(columns.size());
-    for (int i = 0; i < header_columns; ++i)
-        values << field_value(fields.value(i));
     // Qt's upper case covers Cyrillic, which SQLite's UPPER leaves as it is.
     for (int field : search_fields)
-        values << field_value(fields.value(field).toUpper());
+        values << fields.value(field).toUpper();
     return values;
 }
 
 // A failed row statement ends the table's load; a failed chunk commit is passed on as it is.
-void run(TPreparedStatement &statement)
+void run(TWriteStatement &statement)
 {
     try {
         statement.run();
@@ -282,16 +275,16 @@ bool TSyncTableWriter::write(const QStringList &response)
     const int mark_field = int(header.size()) - 1;
 
     TTransaction transaction(db);
-    QList<QVariantList> pending;           // rows waiting for their insertion, in order
+    QList<QStringList> pending;            // rows waiting for their insertion, in order
     QStringList pending_keys;              // their keys
     QString pending_mark;
     TWriteCount count;
     const auto insert_pending = [&] {
         if (pending.isEmpty())
             return;
-        TPreparedStatement &insert = plan->insert_query(int(pending.size()));
+        TWriteStatement &insert = plan->insert_query(int(pending.size()));
         int position = 0;
-        for (const QVariantList &row : pending)
+        for (const QStringList &row : pending)
             position = insert.bind(position, row);
         run(insert);
         count.inserted += int(pending.size());
@@ -317,7 +310,7 @@ bool TSyncTableWriter::write(const QStringList &response)
                 continue;
             }
             const QString key = key_text(fields.value(0));
-            QVariantList values = plan->row_values(fields);
+            QStringList values = plan->row_values(fields);
             const auto found = keys.constFind(key);
             if (found == keys.cend()) {
                 keys.insert(key, int(pending.size()));
@@ -326,8 +319,8 @@ bool TSyncTableWriter::write(const QStringList &response)
                 if (pending.size() == insert_group)
                     insert_pending();
             } else if (*found == stored_row) {
-                TPreparedStatement &update = plan->update_query();
-                update.bind(update.bind(0, values), {field_value(fields.value(0))});
+                TWriteStatement &update = plan->update_query();
+                update.bind(update.bind(0, values), {fields.value(0)});
                 run(update);
                 ++count.updated;
                 transaction.statement_done();

@@ -1,7 +1,9 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include "core/database/ConnectionStatements.h"
 #include "core/database/U_DM_BASE.h"
+#include "platform/SqliteConnection.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -120,6 +122,39 @@ private slots:
         QTEST(sql_date_dot(value), "dateDot");
         QTEST(sql_datetime_dash(value), "datetimeDash");
         QTEST(sql_date_dash(value), "dateDash");
+    }
+
+    // The bulk write statement: texts as they are, an empty one as NULL, and a refused run that raises with the
+    // engine's code and leaves the statement usable.
+    void writeStatement_data() { TestDatabase::addKinds(); }
+    void writeStatement()
+    {
+        TEST_DATABASE_OPEN(database);
+        QVERIFY2(database.exec("CREATE TABLE t_write_probe (id INTEGER PRIMARY KEY, name VARCHAR(40), amount INTEGER)"),
+                 qPrintable(database.lastError()));
+        TWriteStatement insert(database.db(), "INSERT INTO t_write_probe (id,name,amount) VALUES (?,?,?),(?,?,?)");
+        insert.bind(insert.bind(0, {"1", "Кофе; 200 мл", ""}), {"2", "", "15"});
+        insert.run();
+        QCOMPARE(database.scalar("SELECT CONCAT(name,'|',IFNULL(amount,'NULL')) FROM t_write_probe WHERE id=1").toString(),
+                 QString("Кофе; 200 мл|NULL"));
+        QVERIFY(database.scalar("SELECT name FROM t_write_probe WHERE id=2").isNull());
+        QCOMPARE(database.scalar("SELECT amount+1 FROM t_write_probe WHERE id=2").toInt(), 16);
+
+        insert.bind(insert.bind(0, {"3", "a", "1"}), {"1", "repeated key", "2"});
+        try {
+            insert.run();
+            QFAIL("a repeated key was written");
+        } catch (const ESqlFailure &failure) {
+            const QString code = failure.error().nativeErrorCode();
+            if (kind == "sqlite")
+                QCOMPARE(SqliteConnection::primaryCode(failure.error()), 19);   // SQLITE_CONSTRAINT
+            else
+                QCOMPARE(code, QString("1062"));                             // ER_DUP_ENTRY
+            QVERIFY2(!failure.error().text().isEmpty(), qPrintable(code));
+        }
+        insert.bind(insert.bind(0, {"3", "a", "1"}), {"4", "b", "2"});
+        insert.run();
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM t_write_probe").toInt(), 4);
     }
 
     void escape_data()
