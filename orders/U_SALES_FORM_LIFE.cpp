@@ -179,6 +179,7 @@ bool TFM_SALES::init_form_request(int client_id, int request_id, const QList<std
     for (const auto &[item_id, quantity] : lines) {
         order_table_struct line;
         get_menu_item(item_id, line);
+        line.prot_item_name = line.item_name;
         line.count = quantity;
         line.sum = line.count * line.price;
         order_table.append(line);
