@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -95,7 +97,8 @@ TFM_SALES::TFM_SALES(QWidget *parent) : QDialog(parent)
 {
     setObjectName("FM_SALES");
     setWindowTitle("Счет");
-    resize(1280, 1000);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->size());
 
     auto *left = new QWidget(this);
     auto *left_layout = new QVBoxLayout(left);

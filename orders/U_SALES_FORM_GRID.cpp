@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -83,8 +84,11 @@ private:
         document.setDefaultFont(cell.font);
         document.setDocumentMargin(1);
         document.setTextWidth(std::max(1, cell.rect.width() - 4));
+        // Font sizes of the cell markup are points, as the captions are written.
+        static const QRegularExpression font_size(QStringLiteral("<FONT size=\"(\\d+)\""),
+                                                  QRegularExpression::CaseInsensitiveOption);
         if (Qt::mightBeRichText(text))
-            document.setHtml(text);
+            document.setHtml(QString(text).replace(font_size, QStringLiteral("<FONT style=\"font-size:\\1pt\"")));
         else
             document.setPlainText(text);
     }

@@ -385,6 +385,8 @@ bool TFM_SALES::key_pressed(QKeyEvent *event)
 
 bool TFM_SALES::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == div_order_body && event->type() == QEvent::Resize)
+        place_scroll_panels();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
@@ -458,7 +460,6 @@ void TFM_SALES::resizeEvent(QResizeEvent *event)
     set_format_settings();
     first_no = 0;
     last_no = step_menu;
-    place_scroll_panels();
     const int width = gridListMenu->width();
     if (gridListMenu->columnCount() >= 2) {
         gridListMenu->setColumnWidth(0, int(width / 1.4));
