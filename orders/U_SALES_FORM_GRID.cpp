@@ -50,7 +50,8 @@ public:
     {
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        const QString text = cell.text;
+        // The stored text: the option's copy has its line breaks already turned into separators.
+        const QString text = index.data(Qt::DisplayRole).toString();
         cell.text.clear();
         cell.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
         QTextDocument document;
@@ -74,7 +75,7 @@ public:
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
         QTextDocument document;
-        prepare(document, cell, cell.text);
+        prepare(document, cell, index.data(Qt::DisplayRole).toString());
         return QSize(int(std::ceil(document.idealWidth())) + 4, int(std::ceil(document.size().height())));
     }
 
@@ -83,6 +84,10 @@ private:
     {
         document.setDefaultFont(cell.font);
         document.setDocumentMargin(1);
+        // Only a name wraps at word ends; a number is never broken.
+        QTextOption option;
+        option.setWrapMode(cell.index.column() == 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        document.setDefaultTextOption(option);
         document.setTextWidth(std::max(1, cell.rect.width() - 4));
         // Font sizes of the cell markup are points, as the captions are written.
         static const QRegularExpression font_size(QStringLiteral("<FONT size=\"(\\d+)\""),
@@ -90,7 +95,7 @@ private:
         if (Qt::mightBeRichText(text))
             document.setHtml(QString(text).replace(font_size, QStringLiteral("<FONT style=\"font-size:\\1pt\"")));
         else
-            document.setPlainText(text);
+            document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 };
 
