@@ -26,6 +26,14 @@
 
 namespace {
 
+// A layout of the panel with no margins of its own.
+template <class Layout> Layout *bare_layout(QWidget *panel)
+{
+    auto *layout = new Layout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
 QFrame *addPanel(QWidget *parent, const char *name)
 {
     auto *panel = new QFrame(parent);
@@ -79,8 +87,7 @@ void TFM_SALES::addHeaderField(QWidget *row, QLabel *&label, const char *label_n
                                QLineEdit *&field, const char *field_name, QLabel *&image, const char *image_name,
                                TBigButton *&button, const char *button_name)
 {
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = bare_layout<QHBoxLayout>(row);
     label = addLabel(row, label_name, caption);
     field = addField(row, field_name);
     field->setReadOnly(true);
@@ -118,8 +125,7 @@ TFM_SALES::TFM_SALES(QWidget *parent) : QDialog(parent)
     left_layout->addLayout(bottom);
 
     build_menu_area();
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = bare_layout<QHBoxLayout>(this);
     layout->addWidget(left, 3);
     layout->addWidget(panel_right, 2);
 
@@ -143,8 +149,7 @@ TFM_SALES::TFM_SALES(QWidget *parent) : QDialog(parent)
 void TFM_SALES::build_header()
 {
     div_order_header = addPanel(this, "div_order_header");
-    auto *grid = new QGridLayout(div_order_header);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto *grid = bare_layout<QGridLayout>(div_order_header);
 
     lbl_order_inf = addLabel(div_order_header, "lbl_order_inf", "Новый счет");
     lbl_time = addLabel(div_order_header, "lbl_time", QString());
@@ -247,8 +252,7 @@ void TFM_SALES::build_body()
     connect(order_grid, &QTableWidget::cellClicked, this, &TFM_SALES::focus_barcode_field);
 
     div_edit_order_grid = addPanel(this, "div_edit_order_grid");
-    auto *edits = new QVBoxLayout(div_edit_order_grid);
-    edits->setContentsMargins(0, 0, 0, 0);
+    auto *edits = bare_layout<QVBoxLayout>(div_edit_order_grid);
     auto *first = new QHBoxLayout;
     btn_change_quantity = addButton(div_edit_order_grid, "btn_change_quantity", "Изм. кол-во");
     btn_change_price = addButton(div_edit_order_grid, "btn_change_price", "Изм. цену");
@@ -261,16 +265,14 @@ void TFM_SALES::build_body()
         first->addWidget(button);
     edits->addLayout(first);
     div_more_edits = addPanel(div_edit_order_grid, "div_more_edits");
-    auto *more = new QHBoxLayout(div_more_edits);
-    more->setContentsMargins(0, 0, 0, 0);
+    auto *more = bare_layout<QHBoxLayout>(div_more_edits);
     pnl_manual_note = addButton(div_more_edits, "pnl_manual_note", "Прим. ручные");
     btn_manual_discount = addButton(div_more_edits, "btn_manual_discount", "Скидка");
     btn_manual_service = addButton(div_more_edits, "btn_manual_service", "Сервис");
     for (TBigButton *button : {pnl_manual_note, btn_manual_discount, btn_manual_service})
         more->addWidget(button);
     div_edit_2 = addPanel(div_edit_order_grid, "div_edit_2");
-    auto *second = new QHBoxLayout(div_edit_2);
-    second->setContentsMargins(0, 0, 0, 0);
+    auto *second = bare_layout<QHBoxLayout>(div_edit_2);
     btn_materials = addButton(div_edit_2, "btn_materials", "Материалы");
     btn_materials->hide();
     second->addWidget(btn_materials);
@@ -310,8 +312,7 @@ void TFM_SALES::build_menu_area()
     right->addLayout(views);
 
     search_panel = addPanel(panel_right, "search_panel");
-    auto *search = new QHBoxLayout(search_panel);
-    search->setContentsMargins(0, 0, 0, 0);
+    auto *search = bare_layout<QHBoxLayout>(search_panel);
     Image1 = addLabel(search_panel, "Image1", QString());
     Image2 = addLabel(search_panel, "Image2", QString());
     edt_search = addField(search_panel, "edt_search");
@@ -327,8 +328,7 @@ void TFM_SALES::build_menu_area()
     right->addWidget(search_panel);
 
     pnl_buttoned_menu = addPanel(panel_right, "pnl_buttoned_menu");
-    auto *buttoned = new QVBoxLayout(pnl_buttoned_menu);
-    buttoned->setContentsMargins(0, 0, 0, 0);
+    auto *buttoned = bare_layout<QVBoxLayout>(pnl_buttoned_menu);
     auto *paging = new QHBoxLayout;
     btn_up_scroll = addButton(pnl_buttoned_menu, "btn_up_scroll", "Вверх");
     Label_Page = addLabel(pnl_buttoned_menu, "Label_Page", "1 из 1");
@@ -348,8 +348,7 @@ void TFM_SALES::build_menu_area()
     right->addWidget(pnl_buttoned_menu, 1);
 
     pnl_buttoned_lst = addPanel(panel_right, "pnl_buttoned_lst");
-    auto *listed = new QVBoxLayout(pnl_buttoned_lst);
-    listed->setContentsMargins(0, 0, 0, 0);
+    auto *listed = bare_layout<QVBoxLayout>(pnl_buttoned_lst);
     rgSearchType = new QGroupBox("Тип поиска", pnl_buttoned_lst);
     rgSearchType->setObjectName("rgSearchType");
     auto *types = new QGridLayout(rgSearchType);
