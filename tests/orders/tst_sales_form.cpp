@@ -10,6 +10,7 @@
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/database/U_DM_BASE.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
 #include "core/point/U_HOT_KEYS.h"
 #include "core/touch/PromptSeam.h"
@@ -208,6 +209,9 @@ private slots:
             QCOMPARE(main_part<QLabel>("lbl_order_inf", &form)->text(),
                      QString("Новый счет Примечание: Заявка № 77\r\nпозвонить"));
             QVERIFY(form.was_modyfied_h && form.was_modyfied_t);
+            // The calculator shows the screen's total on its label.
+            QCOMPARE(form.order_header.total_sum, 240.0);
+            QCOMPARE(main_part<QLabel>("lbl_total_sum", &form)->text(), format_number("240"));
         } else {
             const int id = saved_order(fixture, database, state);
             QVERIFY2(id > 0, qPrintable(fixture.error()));
@@ -280,6 +284,46 @@ private slots:
         QVERIFY(!FM_SALES);
         QCOMPARE(answer, gives_id ? id : 0);
         QCOMPARE(waiter, close_waiter);
+    }
+
+    // A new order opened at a table takes the table's name and, unless it is -1, its service percent.
+    void table_at_opening_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("table_service");
+        QTest::addColumn<int>("service_percent");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "the table's own percent") << 15 << 15;
+            TestDatabase::newRow(kind, "the interface's default") << -1 << 10;
+        }
+    }
+    void table_at_opening()
+    {
+        QFETCH(int, table_service);
+        QFETCH(int, service_percent);
+        TEST_DATABASE_OPEN(database);
+        OrderFixture fixture(database);
+        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
+        QVERIFY(prepare_point(database, fixture, 3));
+        QVERIFY(database.exec("INSERT INTO s_objects (id,name,servicepercent) VALUES (4,'Терраса 1',?)",
+                              {table_service}));
+        point_service_percent = 10;
+        show_modal = true;
+        QString table;
+        int percent = -5;
+        int object = 0;
+        ModalDriver<TFM_SALES> driver("FM_SALES", [&](TFM_SALES *window) {
+            table = main_part<QLineEdit>("edt_table", window)->text();
+            percent = window->order_header.service_percent;
+            object = window->order_header.object_id;
+            window->close_form(8);
+        });
+        bool waiter = false;
+        QCOMPARE(show_sales_form(0, waiter, 0, 4), 0);
+        QCOMPARE(driver.seen, QString("FM_SALES"));
+        QCOMPARE(object, 4);
+        QCOMPARE(table, QString("Терраса 1"));
+        QCOMPARE(percent, service_percent);
     }
 
     // A new order's header for each interface.
