@@ -7,3 +7,6 @@ std::function<void()> init_cash_interface_slot;
 std::function<bool(bool, bool, const QString &, int)> do_total_report_slot;
 std::function<void()> clear_object_links_slot;
 std::function<void(int, int)> set_request_status_order_slot;
+
+std::function<void(const QString &, const QString &, int)> show_on_display_slot;
+std::function<void()> clear_request_menu_slot;

@@ -32,3 +32,11 @@ extern std::function<void()> clear_object_links_slot;
 // Sets the status of the order's delivery request on the calling thread (backroom), raising on an error; an order
 // without a request is left alone. Empty: no requests.
 extern std::function<void(int order_id, int status)> set_request_status_order_slot;
+
+// --- The order screen ---------------------------------------------------------------------------------------------
+
+// Two texts on the customer display (payment); empty: nothing shown, as without a display.
+extern std::function<void(const QString &line1, const QString &line2, int two_rows)> show_on_display_slot;
+
+// Empties the delivery request editor's menu array as the order screen closes (backroom); empty: no editor.
+extern std::function<void()> clear_request_menu_slot;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDialog>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 // The order screen's unit: the records of an order in memory and the totals calculator over them.
 
@@ -271,3 +274,236 @@ extern std::function<void(const order_header_labels &)> order_header_labels_hook
 bool load_order_header(int order_id, order_header_struct &header, const QString &temp, bool show);
 // The order's lines (temp not empty: t_order_temp), stored rows of one line merged; database errors raise.
 void load_order_table(int order_id, const QString &temp, order_table_type &table);
+
+// --- Order screen -------------------------------------------------------------------------------------------------
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+class TBigButton;
+
+// The order screen: header fields and buttons over the order grid, the line buttons below it and the menu on the
+// right. One exists at a time (FM_SALES while it is shown). Its behaviour is kept in U_SALES_FORM.cpp (components
+// and layout), U_SALES_FORM_LIFE.cpp (opening, modes, exit, events, timers) and U_SALES_FORM_GRID.cpp (grid,
+// header texts and the button layout).
+class TFM_SALES : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFM_SALES(QWidget *parent = nullptr);
+    ~TFM_SALES() override;
+
+    // The mode the screen was opened with, changed by close_form to 0 (result 8) or 1 (result 13).
+    int Tag = 0;
+
+    order_header_struct order_header;
+    order_table_type order_table;
+    order_table_type before_refuse;
+    menu_store_type menu_store;
+    menu_store_type proto_menu_store;
+    bool was_modyfied_h = false;
+    bool was_modyfied_t = false;
+    int on_request = 0;
+    bool is_bot = false;
+    int cur_parent_id = 0;
+    QString inf_str;
+    int resize_count = 0;
+    int rec_chat_sales = 0;
+    int first_no = 0;
+    int last_no = 0;
+    int step_menu = 0;
+    int total_page = 0;
+    int now_page = 0;
+
+    TSalesMenu &menu() { return sales_menu; }
+
+    // --- Life cycle ---------------------------------------------------------------------------------------------
+    void nil_header_body();
+    bool init_form(bool repaint_menu, bool from_design_object);
+    // lines: the request's rows, each an item id and a quantity.
+    bool init_form_request(int client_id, int request_id, const QList<std::pair<int, double>> &lines,
+                           const QString &note);
+    bool init_form_show(int order_id, int mode, const QString &temp);
+    void close_form(int result);
+    void disable_btn();
+    void enable_btn();
+    void focus_barcode_field();
+
+    // --- Display ------------------------------------------------------------------------------------------------
+    void repaint_header();
+    void fill_grid_header();
+    void fill_order_grid();
+    void show_btns();
+
+public slots:
+    // Escape never closes the screen.
+    void reject() override;
+    void btn_exitClick();
+    void btn_backClick();
+    void Panel1MouseUp();
+    void Panel4MouseUp();
+    void btn_more_editsClick();
+    void chk_normal_modeClick();
+    void imgNoMenuClick();
+    void tmr_timeTimer();
+    void tmr_clear_displayTimer();
+    void tmr_chatTimer();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void build_header();
+    void build_body();
+    void build_menu_area();
+    void build_bottom_buttons();
+    QLabel *addLabel(QWidget *parent, const char *name, const QString &text);
+    QLineEdit *addField(QWidget *parent, const char *name);
+    TBigButton *addButton(QWidget *parent, const char *name, const QString &caption,
+                          void (TFM_SALES::*handler)() = nullptr);
+    // The header row of a field: label, read-only edit box, picture and its button.
+    void addHeaderField(QWidget *row, QLabel *&label, const char *label_name, const QString &caption,
+                        QLineEdit *&field, const char *field_name, QLabel *&image, const char *image_name,
+                        TBigButton *&button, const char *button_name);
+
+    // The menu panels of the current view (menuType 0 buttons, 1 list) and its switch button highlighted.
+    void show_menu_view();
+    void apply_mode_restrictions(int mode);
+    // Whether an employee may leave an order with lines (interfaces 3, 4, 6, 11 ask can_delete_row); a refusal is
+    // shown and the panels come back.
+    bool leave_allowed();
+    // Saves the order on leaving it; saving from the screen comes with its issue, until then nothing is written.
+    bool save_order_of_btn(int print);
+    bool key_pressed(QKeyEvent *event);
+    void move_grid_row(int step);
+    void apply_sales_font_quality();
+    void place_scroll_panels();
+    void show_order_labels(const order_header_labels &labels);
+
+    TSalesMenu sales_menu;
+
+    // --- Components -----------------------------------------------------------------------------------------------
+    QFrame *div_order_header;
+    QLabel *lbl_order_inf;
+    QLabel *lbl_time;
+    QLabel *lbl_total_sum;
+    QLabel *lblPriceType;
+    QLabel *lbl_emp_inf;
+    QLabel *lbl_client;
+    QLineEdit *edt_client;
+    QLabel *img_client;
+    TBigButton *btn_client;
+    QLabel *lbl_table;
+    QLineEdit *edt_table;
+    QLabel *Image7;
+    TBigButton *btn_table;
+    QLabel *lbl_guest_count;
+    QLineEdit *edt_guest_count;
+    QLabel *Image3;
+    TBigButton *btn_guest_count;
+    QLabel *lbl_discount;
+    QLineEdit *edt_discount;
+    QLabel *Image5;
+    TBigButton *btn_discount;
+    QLabel *lbl_service;
+    QLineEdit *edt_service;
+    QLabel *Image4;
+    TBigButton *btn_service;
+    QFrame *pnl_employee;
+    QLabel *lbl_employee;
+    QLineEdit *edt_employee;
+    QLabel *Image6;
+    TBigButton *btn_employee;
+    QLabel *lbl_shtrih;
+    QLineEdit *edt_shtrih;
+    QLabel *img_barcode;
+    TBigButton *btn_shtrih;
+    TBigButton *btn_order_note;
+    TBigButton *btn_gift;
+    TBigButton *btn_journal;
+    TBigButton *btn_chat_sale;
+    QLabel *btn_chat_sale_badge;
+    TBigButton *btn_request;
+
+    QTabWidget *div_tab;
+    QFrame *div_order_body;
+    QTableWidget *order_grid_top_header;
+    QTableWidget *order_grid;
+    TBigButton *Panel1;
+    TBigButton *Panel4;
+    QCheckBox *chk_normal_mode;
+    QFrame *div_edit_order_grid;
+    TBigButton *btn_change_quantity;
+    TBigButton *btn_change_price;
+    TBigButton *btn_repeat;
+    TBigButton *btn_delete;
+    TBigButton *btn_note;
+    TBigButton *btn_more_edits;
+    QFrame *div_more_edits;
+    TBigButton *pnl_manual_note;
+    TBigButton *btn_manual_discount;
+    TBigButton *btn_manual_service;
+    QFrame *div_edit_2;
+    TBigButton *btn_materials;
+    QLabel *pnlOrderStatus;
+
+    TBigButton *btn_exit;
+    TBigButton *btn_back;
+    TBigButton *btn_pay;
+    TBigButton *btn_pay_off;
+    TBigButton *btn_print;
+
+    QFrame *panel_right;
+    TBigButton *MenuButton1;
+    TBigButton *MenuButton2;
+    QFrame *search_panel;
+    QLabel *Image1;
+    QLabel *Image2;
+    QLineEdit *edt_search;
+    TBigButton *btn_search;
+    QLabel *Image8;
+    TBigButton *btn_code_search;
+    QFrame *pnl_buttoned_menu;
+    TBigButton *btn_up_scroll;
+    QLabel *Label_Page;
+    QScrollArea *div_menu;
+    TBigButton *btn_down_scroll;
+    TBigButton *btn_menu_group;
+    QFrame *pnl_buttoned_lst;
+    QGroupBox *rgSearchType;
+    QTableWidget *gridListMenu;
+    QFrame *pnlNoMenu;
+    TBigButton *imgNoMenu;
+
+    QTimer *tmr_time;
+    QTimer *tmr_clear_display;
+    QTimer *tmr_chat;
+};
+
+// The open order screen, nullptr while none exists.
+extern TFM_SALES *FM_SALES;
+
+// Opens the order screen: mode 0 a new order, -1 a new order from a delivery request (client, request id, its lines
+// and note), otherwise the saved order order_id in the caller's interface (2 cashier, 3 waiter, 5 hall
+// administrator). Answers the order's id as the screen closed, 0 when it could not be prepared, never saved, or
+// another order screen is open.
+int show_sales_form(int mode, bool &close_waiter, int order_id = 0, int object_id = 0, int client_id = 0,
+                    int request_id = 0, const QList<std::pair<int, double>> &request_lines = {},
+                    const QString &note = QString());
+
+// The defaults of a new order's header for the current interface, shift, employee, point and workplace.
+void set_order_header_defaults(order_header_struct &header);
+
+// Fills the main window's slot that opens the order screen; called once after the long-lived modules exist.
+void register_sales_slots();
