@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
     DM_WEB_KASSA = new TDM_WEB_KASSA();
     DM_URV = new TDM_URV();
     register_work_base_slots();
+    register_print_slots();
     register_sync_slots();
 
     FM_MAIN->show();
