@@ -34,13 +34,11 @@ QString joined(const QStringList &parts, bool mysql)
     return mysql ? "CONCAT(" + parts.join(",") + ")" : "(" + parts.join("||") + ")";
 }
 
-// " name(sum)" of one share of a split payment, the sum rounded to one decimal and written as MySQL writes a DOUBLE.
+// " name(sum)" of one share of a split payment, the sum rounded to one decimal and written with it, as MariaDB
+// writes ROUND(x,1): "150.0".
 QString share_text(bool mysql)
 {
-    const QString rounded = "ROUND(opt.sum,1)";
-    const QString sum = mysql ? rounded
-                              : "CASE WHEN " + rounded + "=CAST(" + rounded + " AS INTEGER) THEN CAST(CAST(" + rounded
-                                    + " AS INTEGER) AS TEXT) ELSE CAST(" + rounded + " AS TEXT) END";
+    const QString sum = mysql ? QStringLiteral("ROUND(opt.sum,1)") : QStringLiteral("CAST(ROUND(opt.sum,1) AS TEXT)");
     return joined({"' '", "IFNULL(tpn.name,'')", "'('", sum, "')'"}, mysql);
 }
 

@@ -130,8 +130,8 @@ private slots:
             {"card type", "", "card", "header", 0, "type_pay", "1", "1"},
             {"other type", "", "other", "header", 0, "type_pay", "-1", "-1"},
             {"single pay name", "", "card", "header", 0, "pay_name", "Карта", "Карта"},
-            {"split pay name", "", "split", "header", 0, "pay_name", " Наличные(150), Карта(50.5)",
-             " Наличные(150), Карта(50.5)"},
+            {"split pay name", "", "split", "header", 0, "pay_name", " Наличные(150.0), Карта(50.5)",
+             " Наличные(150.0), Карта(50.5)"},
             {"point texts", "", "cash", "header", 0, "rest_name", "Кафе \"У моря\"", "Кафе \"У моря\""},
             {"kitchen header of unprinted lines", "", "cash", "kitchen", 0, "#rows", "1", "1"},
         };
