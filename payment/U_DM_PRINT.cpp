@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <functional>
 #include <exception>
 
 TDM_PRINT *DM_PRINT = nullptr;
@@ -138,51 +139,42 @@ void TDM_PRINT::finish(const TDocumentOutcome &outcome)
         show_message(outcome.message);
 }
 
+bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text)
+{
+    TDocumentOutcome outcome;
+    {
+        QMutexLocker locked(&document_lock);
+        try {
+            outcome = fill_and_print();
+        } catch (const std::exception &error) {
+            if (failure_text.isEmpty())
+                throw;
+            outcome.message = failure_text + error_text(error);
+        }
+    }
+    finish(outcome);
+    return outcome.printed;
+}
+
 bool TDM_PRINT::print_order(int order_id, const QSqlDatabase &con, bool)
 {
     if (current_interface == 4 && not_print_precheck_ff)
         return false;
     if (atol_as_printer(con))
         return print_order_on_ATOL(order_id, con, false, "pre");
-    TDocumentOutcome outcome;
-    {
-        QMutexLocker locked(&document_lock);
-        try {
-            outcome = fill_and_print_bill(order_id, con);
-        } catch (const std::exception &error) {
-            outcome.message = bill_failure + error_text(error);
-        }
-    }
-    finish(outcome);
-    return outcome.printed;
+    return run_document([&] { return fill_and_print_bill(order_id, con); }, bill_failure);
 }
 
 bool TDM_PRINT::print_ord_pay(int order_id, const QSqlDatabase &con, const QString &point_inf, bool)
 {
     if (atol_as_printer(con))
         return print_order_on_ATOL(order_id, con, false, "post");
-    TDocumentOutcome outcome;
-    {
-        QMutexLocker locked(&document_lock);
-        outcome = fill_and_print_receipt(order_id, con, point_inf);
-    }
-    finish(outcome);
-    return outcome.printed;
+    return run_document([&] { return fill_and_print_receipt(order_id, con, point_inf); }, QString());
 }
 
 bool TDM_PRINT::printPrepay(int order_id, const QSqlDatabase &con)
 {
-    TDocumentOutcome outcome;
-    {
-        QMutexLocker locked(&document_lock);
-        try {
-            outcome = fill_and_print_prepay(order_id, con);
-        } catch (const std::exception &error) {
-            outcome.message = prepay_failure + error_text(error);
-        }
-    }
-    finish(outcome);
-    return outcome.printed;
+    return run_document([&] { return fill_and_print_prepay(order_id, con); }, prepay_failure);
 }
 
 bool TDM_PRINT::print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool, const QString &type_)
@@ -224,6 +216,36 @@ void TDM_PRINT::fill_order_head(const QSqlRecord &header)
         });
 }
 
+void TDM_PRINT::fill_sums(const QSqlRecord &header, const QString &clear_label)
+{
+    const double service = number_of(header, "service_sum");
+    const double discount = number_of(header, "discount_sum");
+    if (service == 0 && discount == 0) {
+        report.hide(clear_label);
+        report.hide("memo7");
+    } else
+        report.setVariable("clearsum", format_number(text_of(header, "clear_sum")));
+    if (service != 0) {
+        report.setVariable("servicesum", format_number(text_of(header, "service_sum")));
+        report.setVariable("servicepercent", text_of(header, "service_percent") + "%");
+    } else {
+        report.hide("memo8");
+        report.hide("memo9");
+    }
+    if (discount <= 0) {
+        report.hide("memo10");
+        report.hide("memo11");
+    } else {
+        report.setVariable("discountsum", format_number(text_of(header, "discount_sum")));
+        quietly([&] {
+            const double percent = number_of(header, "discount_percent");
+            report.setVariable("discountpercent",
+                               percent > 0 ? " " + text_of(header, "discount_percent") + "%" : QStringLiteral(" "));
+        });
+    }
+    report.setVariable("totalsum", format_number(text_of(header, "total_sum")));
+}
+
 ReportData TDM_PRINT::attach_order_lines(int order_id, const QSqlDatabase &con)
 {
     QSqlQuery query = order_lines_print_sql(order_id, con);
@@ -260,32 +282,7 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_bill(int order_id, const Q
         return {};
     fill_order_head(header);
     partial("Произошла ошибка при печати сервисных сумм! ", [&] {
-        const double service = number_of(header, "service_sum");
-        const double discount = number_of(header, "discount_sum");
-        if (service == 0 && discount == 0) {
-            report.hide("memo1");
-            report.hide("memo7");
-        } else
-            report.setVariable("clearsum", format_number(text_of(header, "clear_sum")));
-        if (service != 0) {
-            report.setVariable("servicesum", format_number(text_of(header, "service_sum")));
-            report.setVariable("servicepercent", text_of(header, "service_percent") + "%");
-        } else {
-            report.hide("memo9");
-            report.hide("memo8");
-        }
-        if (discount <= 0) {
-            report.hide("memo10");
-            report.hide("memo11");
-        } else {
-            report.setVariable("discountsum", format_number(text_of(header, "discount_sum")));
-            quietly([&] {
-                const double percent = number_of(header, "discount_percent");
-                report.setVariable("discountpercent", percent > 0 ? " " + text_of(header, "discount_percent") + "%"
-                                                                  : QStringLiteral(" "));
-            });
-        }
-        report.setVariable("totalsum", format_number(text_of(header, "total_sum")));
+        fill_sums(header, "memo1");
         report.setVariable("infrow", text_of(header, "info_string"));
     });
     partial("Произошла ошибка при печати примечания! ",
@@ -347,32 +344,7 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_receipt(int order_id, cons
         }
     });
     partial("Произошла ошибка при печати суммы! ", [&] {
-        const double service = number_of(header, "service_sum");
-        if (service != 0 || number_of(header, "discount_sum") != 0)
-            report.setVariable("clearsum", format_number(text_of(header, "clear_sum")));
-        else {
-            report.hide("memo28");
-            report.hide("memo7");
-        }
-        if (service != 0) {
-            report.setVariable("servicepercent", text_of(header, "service_percent") + "%");
-            report.setVariable("servicesum", format_number(text_of(header, "service_sum")));
-        } else {
-            report.hide("memo8");
-            report.hide("memo9");
-        }
-        if (number_of(header, "discount_sum") <= 0) {
-            report.hide("memo10");
-            report.hide("memo11");
-        } else {
-            report.setVariable("discountsum", format_number(text_of(header, "discount_sum")));
-            quietly([&] {
-                const double percent = number_of(header, "discount_percent");
-                report.setVariable("discountpercent", percent > 0 ? " " + text_of(header, "discount_percent") + "%"
-                                                                  : QStringLiteral(" "));
-            });
-        }
-        report.setVariable("totalsum", format_number(text_of(header, "total_sum")));
+        fill_sums(header, "memo28");
         report.setVariable("sumfromclient", format_number(text_of(header, "sum_from_client")));
         report.setVariable("cash", format_number(text_of(header, "cash")));
     });

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class IFprnM45;
 
 // The print module: the printers by role and the documents of an order (bill, receipt, pre-payment receipt) from
@@ -52,6 +54,9 @@ private:
         int journal_type = 0;
     };
 
+    // Fills and prints one document under the module's lock, then journals it and shows its message; a failure is
+    // shown as failure_text + the error, or raised when failure_text is empty.
+    bool run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text);
     TDocumentOutcome fill_and_print_bill(int order_id, const QSqlDatabase &con);
     TDocumentOutcome fill_and_print_receipt(int order_id, const QSqlDatabase &con, const QString &point_inf);
     TDocumentOutcome fill_and_print_prepay(int order_id, const QSqlDatabase &con);
@@ -59,6 +64,9 @@ private:
 
     // The variables every document of an order shows: point, number, date, employee, client, table and guests.
     void fill_order_head(const QSqlRecord &header);
+    // The sums before discount and service, of the service and discount and the total; clear_label is the label
+    // memo of the sum before them.
+    void fill_sums(const QSqlRecord &header, const QString &clear_label);
     // The order's line groups as f_data_set, with the discount and service percents blanked when they differ.
     ReportData attach_order_lines(int order_id, const QSqlDatabase &con);
     // Prepares the loaded report and prints it on the role's printer, a file printer writing into Kumbrex_Check.
