@@ -11,6 +11,7 @@
 #include "orders/U_ORDER_SLOTS.h"
 #include "payment/U_DM_PRINT.h"
 #include "platform/DeviceDrivers.h"
+#include "platform/report/ReportPrinters.h"
 
 #include <QApplication>
 #include <QDir>
@@ -261,6 +262,53 @@ private slots:
         QCOMPARE(OrderFixture::journal(jt_print_bill).size(), 2);
         QCOMPARE(OrderFixture::journal(jt_print_receipt).size(), 0);
         QCOMPARE(check_files().size(), 2);
+
+        // A role without a printer set, or another role, goes to the system's default printer.
+        default_printer.clear();
+        QCOMPARE(DM_PRINT->get_printer_by_role("pre"), ReportPrinters::defaultPrinter());
+        QCOMPARE(DM_PRINT->get_printer_by_role("kitchen"), ReportPrinters::defaultPrinter());
+        QCOMPARE(DM_PRINT->get_printer_by_role("final"), QString("Нет такого принтера"));
+    }
+
+    // A pay type name above 20 characters is printed at 4 points, one of 20 as the label beside it.
+    void pay_name_size_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("small");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "20 characters") << "ОплатаКартойБанкаАБВ" << false;
+            TestDatabase::newRow(kind, "21 characters") << "ОплатаКартойБанкаАБВГ" << true;
+        }
+    }
+    void pay_name_size()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, small);
+        PRINT_FIXTURE_OPEN();
+        QVERIFY(database.exec("INSERT INTO s_types_of_payment (id,name) VALUES (4,?)", {name}));
+        order_header_struct header = OrderFixture::header();
+        order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 100)};
+        QVERIFY(print.save(header, lines) > 0);
+        header.payment_id = 4;
+        header.sum_from_client = 100;
+        QVERIFY(PrintFixture::pay(header, 1));
+        QVERIFY(DM_PRINT->print_ord_pay(header.id, database.db(), QString(), false));
+        QProcess tool;
+        tool.start("pdftotext", {"-bbox", check_folder() + "/" + check_files().value(0), "-"});
+        QVERIFY(tool.waitForFinished(30000));
+        const QString boxes = QString::fromUtf8(tool.readAllStandardOutput());
+        // The height of a word's box in the PDF.
+        const auto height = [&boxes](const QString &word) {
+            const QRegularExpression box("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">"
+                                         + QRegularExpression::escape(word) + "</word>");
+            const QRegularExpressionMatch match = box.match(boxes);
+            return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : -1.0;
+        };
+        const double label = height("Оплата:");
+        const double pay = height(name);
+        QVERIFY2(label > 0 && pay > 0, qPrintable(boxes));
+        QVERIFY2(small ? pay < 0.75 * label : pay > 0.9 * label, qPrintable(QString("%1 %2").arg(pay).arg(label)));
     }
 
     // The ATOL register used as a printer: the bill and the receipt as 32-character lines, nothing while the
