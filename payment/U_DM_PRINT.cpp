@@ -161,14 +161,14 @@ bool TDM_PRINT::print_order(int order_id, const QSqlDatabase &con, bool)
     if (current_interface == 4 && not_print_precheck_ff)
         return false;
     if (atol_as_printer(con))
-        return print_order_on_ATOL(order_id, con, false, "pre");
+        return run_document([&] { return print_on_atol(order_id, con, "pre"); }, bill_failure);
     return run_document([&] { return fill_and_print_bill(order_id, con); }, bill_failure);
 }
 
 bool TDM_PRINT::print_ord_pay(int order_id, const QSqlDatabase &con, const QString &point_inf, bool)
 {
     if (atol_as_printer(con))
-        return print_order_on_ATOL(order_id, con, false, "post");
+        return run_document([&] { return print_on_atol(order_id, con, "post"); }, QString());
     return run_document([&] { return fill_and_print_receipt(order_id, con, point_inf); }, QString());
 }
 
@@ -180,7 +180,7 @@ bool TDM_PRINT::printPrepay(int order_id, const QSqlDatabase &con)
 bool TDM_PRINT::print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool, const QString &type_)
 {
     QMutexLocker locked(&document_lock);
-    return print_on_atol(order_id, con, type_);
+    return print_on_atol(order_id, con, type_).printed;
 }
 
 QString TDM_PRINT::getFR_ATOLstatus(IFprnM45 *fr_ole)
@@ -262,15 +262,16 @@ ReportData TDM_PRINT::attach_order_lines(int order_id, const QSqlDatabase &con)
     return lines;
 }
 
-void TDM_PRINT::prepare_and_print(const QString &role, const QString &file_ending, const QString &document_name)
+void TDM_PRINT::prepare_and_print(const QString &role, const QString &copy_ending, const QString &document_name)
 {
     const PreparedReport prepared = report.prepare();
     const QString printer = get_printer_by_role(role);
     QString file;
     if (ReportPrinters::isFilePrinter(printer))
-        file = ReportPrinters::checkFilePath(get_documents_folder(), save_loc_check == 1
-                                                                         ? file_ending
-                                                                         : ReportPrinters::documentEnding(printer, report.file()));
+        file = ReportPrinters::checkFilePath(get_documents_folder(),
+                                             save_loc_check == 1 && !copy_ending.isEmpty()
+                                                 ? copy_ending
+                                                 : ReportPrinters::documentEnding(printer, report.file()));
     ReportPrinters::print(prepared, printer, file, document_name);
 }
 
@@ -313,7 +314,8 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_bill(int order_id, const Q
     });
     const ReportData lines = attach_order_lines(order_id, con);
     prepare_and_print("pre", "_PrePay.pdf", "Счет №" + text_of(header, "id_out"));
-    return {true, QString(), journal_head("Печать счета на оплату №", header) + "\r\nСодержимое:\r\n" + journal_lines(lines),
+    return {true, QString(),
+            journal_head("Печать счета на оплату №", header) + "\r\nСодержимое:\r\n" + journal_lines(lines),
             jt_print_bill};
 }
 
@@ -378,7 +380,8 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_receipt(int order_id, cons
     });
     const ReportData lines = attach_order_lines(order_id, con);
     prepare_and_print("final", "_Pay.pdf", "Чек №" + text_of(header, "id_out"));
-    return {true, QString(), journal_head("Печать счета об оплате №", header) + "\r\nСодержимое:\r\n" + journal_lines(lines),
+    return {true, QString(),
+            journal_head("Печать счета об оплате №", header) + "\r\nСодержимое:\r\n" + journal_lines(lines),
             jt_print_receipt};
 }
 
@@ -392,20 +395,20 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_prepay(int order_id, const
     report.setVariable("typepay", text_of(header, "pay_name"));
     report.setVariable("sumfromclient", text_of(header, "sum_from_client"));
     report.setVariable("infrow", text_of(header, "info_string"));
-    prepare_and_print("final", "_PrePay.pdf", "Предоплата №" + text_of(header, "id_out"));
+    prepare_and_print("final", QString(), "Предоплата №" + text_of(header, "id_out"));
     return {true, QString(), journal_head("Печать чека об предоплате №", header), jt_print_bill};
 }
 
-bool TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_)
+TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_)
 {
     const QString status = getFR_ATOLstatus(drv_atol.get());
     if (status != atol_ok) {
         write_screen_log(status);
-        return false;
+        return {};
     }
     const QSqlRecord header = header_of(order_id, con);
     if (header.isEmpty())
-        return false;
+        return {};
     IFprnM45 &atol = *drv_atol;
     const auto print = [&atol](const QString &line) {
         atol.setCaption(line);
@@ -413,7 +416,8 @@ bool TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QStri
     };
     const QString rule = QStringLiteral("--------------");
     for (const QString &line : {text_of(header, "rest_name"), rule, "Счет №: " + text_of(header, "id_out"), rule,
-                                "Дата: " + reportValueText(date_time_of(header, "dt_open")), QStringLiteral("Сотрудник: "),
+                                "Дата: " + reportValueText(date_time_of(header, "dt_open")),
+                                QStringLiteral("Сотрудник: "),
                                 " " + text_of(header, "employee_name"), QStringLiteral("Клиент: "),
                                 " " + text_of(header, "client_name"), rule, QStringLiteral("Товар"),
                                 QStringLiteral("Цена*Кол-во=Сумма"), rule})
@@ -430,18 +434,23 @@ bool TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QStri
         }
     QStringList tail = {rule, "ВСЕГО: " + format_number(text_of(header, "clear_sum"))};
     if (number_of(header, "service_percent") > 0)
-        tail << "Обслуживание: " + text_of(header, "service_percent") + "%:" + format_number(text_of(header, "service_sum"));
+        tail << "Обслуживание: " + text_of(header, "service_percent") + "%:"
+                    + format_number(text_of(header, "service_sum"));
     if (number_of(header, "discount_percent") > 0)
-        tail << "Скидка: " + text_of(header, "discount_percent") + "%:" + format_number(text_of(header, "discount_sum"));
+        tail << "Скидка: " + text_of(header, "discount_percent") + "%:"
+                    + format_number(text_of(header, "discount_sum"));
     tail << "ИТОГ: " + format_number(text_of(header, "total_sum"));
     if (type_ == "post")
         tail << "СУММА ОТ КЛИЕНТА: " + format_number(text_of(header, "sum_from_client"))
              << "СДАЧА: " + format_number(text_of(header, "cash"));
-    tail << rule << text_of(header, "info_string") << rule << "Сформировано Kumbrex" << QString() << QString() << QString();
+    tail << rule << text_of(header, "info_string") << rule << "Сформировано Kumbrex" << QString() << QString()
+         << QString();
     for (const QString &line : tail)
         print(line);
     atol.FullCut();
-    return true;
+    TDocumentOutcome printed;
+    printed.printed = true;
+    return printed;
 }
 
 void register_print_slots()

@@ -60,7 +60,7 @@ private:
     TDocumentOutcome fill_and_print_bill(int order_id, const QSqlDatabase &con);
     TDocumentOutcome fill_and_print_receipt(int order_id, const QSqlDatabase &con, const QString &point_inf);
     TDocumentOutcome fill_and_print_prepay(int order_id, const QSqlDatabase &con);
-    bool print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_);
+    TDocumentOutcome print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_);
 
     // The variables every document of an order shows: point, number, date, employee, client, table and guests.
     void fill_order_head(const QSqlRecord &header);
@@ -69,8 +69,10 @@ private:
     void fill_sums(const QSqlRecord &header, const QString &clear_label);
     // The order's line groups as f_data_set, with the discount and service percents blanked when they differ.
     ReportData attach_order_lines(int order_id, const QSqlDatabase &con);
-    // Prepares the loaded report and prints it on the role's printer, a file printer writing into Kumbrex_Check.
-    void prepare_and_print(const QString &role, const QString &file_ending, const QString &document_name);
+    // Prepares the loaded report and prints it on the role's printer. A file printer writes into Kumbrex_Check: a
+    // bill's or receipt's copy under copy_ending with save_loc_check, any other document under its printer and
+    // template.
+    void prepare_and_print(const QString &role, const QString &copy_ending, const QString &document_name);
     static void finish(const TDocumentOutcome &outcome);
 
     QMutex document_lock;   // one report object: a document at a time

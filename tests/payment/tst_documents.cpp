@@ -78,7 +78,8 @@ private:
         if (order.contains("client")) {
             database.exec("INSERT INTO s_clients (id,name,address,phone) VALUES (8,?,?,?)",
                           {"О'Брайен [x] \"ИП\"", "ул. Морская, 1", "555-01"});
-            database.exec("INSERT INTO r_client_sum (id,clientid,idap,summa) VALUES (1,8,?,300)", {OrderFixture::point});
+            database.exec("INSERT INTO r_client_sum (id,clientid,idap,summa) VALUES (1,8,?,300)",
+                          {OrderFixture::point});
             header.client_id = 8;
         }
         if (order.contains("small")) {
@@ -188,7 +189,10 @@ private slots:
         QCOMPARE(seam.shown.size(), 0);
         const QStringList files = check_files();
         QCOMPARE(files.size(), 1);
-        QVERIFY2(files.first().endsWith(document == "receipt" ? "_Pay.pdf" : "_PrePay.pdf"), qPrintable(files.first()));
+        const QString ending = document == "bill"      ? "_PrePay.pdf"
+                               : document == "receipt" ? "_Pay.pdf"
+                                                       : "_PDF_prePay.pdf";
+        QVERIFY2(files.first().endsWith(ending), qPrintable(files.first()));
         const QString text = pdf_text(files.first());
         for (const QString &wanted : present)
             QVERIFY2(text.contains(wanted), qPrintable(wanted + " missing in\n" + text));
