@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     DM_URV = new TDM_URV();
     register_work_base_slots();
     register_sales_slots();
+    register_print_slots();
     register_sync_slots();
 
     FM_MAIN->show();

@@ -2,7 +2,6 @@
 
 std::function<int(int object_id)> get_object_tarif_id_slot;
 std::function<bool(order_header_struct &, order_table_type &, const QString &, bool)> show_pay_form_slot;
-std::function<void(int, const QSqlDatabase &)> printPrepay_slot;
 std::function<void()> init_cash_interface_slot;
 std::function<bool(bool, bool, const QString &, int)> do_total_report_slot;
 std::function<void()> clear_object_links_slot;
@@ -10,3 +9,7 @@ std::function<void(int, int)> set_request_status_order_slot;
 
 std::function<void(const QString &, const QString &, int)> show_on_display_slot;
 std::function<void()> clear_request_menu_slot;
+
+std::function<bool(int, const QSqlDatabase &, bool)> print_order_slot;
+std::function<bool(int, const QSqlDatabase &, const QString &, bool)> print_ord_pay_slot;
+std::function<bool(int, const QSqlDatabase &)> printPrepay_slot;

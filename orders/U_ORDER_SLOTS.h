@@ -17,9 +17,6 @@ extern std::function<int(int object_id)> get_object_tarif_id_slot;
 extern std::function<bool(order_header_struct &header, order_table_type &table, const QString &mode, bool flag)>
     show_pay_form_slot;
 
-// The pre-payment receipt of the order (payment); empty: nothing printed.
-extern std::function<void(int order_id, const QSqlDatabase &db)> printPrepay_slot;
-
 // Refreshes the cashier screen after a shift opened or closed (payment); empty: nothing to refresh.
 extern std::function<void()> init_cash_interface_slot;
 
@@ -40,3 +37,14 @@ extern std::function<void(const QString &line1, const QString &line2, int two_ro
 
 // Empties the delivery request editor's menu array as the order screen closes (backroom); empty: no editor.
 extern std::function<void()> clear_request_menu_slot;
+
+// --- The order's documents (payment), read on the caller's connection: the main one, or a worker's own -----------
+
+// The bill; a failure is shown to the user. Empty: nothing printed.
+extern std::function<bool(int order_id, const QSqlDatabase &con, bool print_note)> print_order_slot;
+// The receipt of the paid order, point_inf the points written off (usually empty); raises what fails. Empty: nothing
+// printed.
+extern std::function<bool(int order_id, const QSqlDatabase &con, const QString &point_inf, bool print_note)>
+    print_ord_pay_slot;
+// The pre-payment receipt of the order; a failure is shown to the user. Empty: nothing printed.
+extern std::function<bool(int order_id, const QSqlDatabase &con)> printPrepay_slot;

@@ -1,5 +1,465 @@
 #include "payment/U_DM_PRINT.h"
 
+#include "core/base/SessionState.h"
+#include "core/base/kumbrexLogs.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/point/ExtensionUnit.h"
+#include "core/point/U_CONFIG.h"
+#include "core/touch/U_FM_MESSAGE.h"
+#include "orders/U_ORDER_SLOTS.h"
+#include "payment/OrderPrintQueries.h"
+#include "platform/DeviceDrivers.h"
+#include "platform/report/ReportPrinters.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <functional>
+#include <exception>
+
 TDM_PRINT *DM_PRINT = nullptr;
 
-TDM_PRINT::TDM_PRINT(QObject *parent) : QObject(parent) {}
+namespace {
+
+const QString bill_failure = QStringLiteral("Печать счета на оплату! ");
+const QString prepay_failure = QStringLiteral("Печать чека об предоплате! ");
+const QString atol_ok = QStringLiteral("checkFR_OK");
+constexpr int atol_line_width = 32;
+
+QString text_of(const QSqlRecord &record, const QString &column)
+{
+    return reportValueText(record.value(column));
+}
+
+double number_of(const QSqlRecord &record, const QString &column)
+{
+    return text_of(record, column).toDouble();
+}
+
+// SQLite hands a date-time back as its text; the templates print a date-time in one form on both kinds.
+QVariant date_time_of(const QSqlRecord &record, const QString &column)
+{
+    const QVariant value = record.value(column);
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
+        const QDateTime at = QDateTime::fromString(value.toString(), format);
+        if (at.isValid())
+            return at;
+    }
+    return value;
+}
+
+QString template_path(const QString &name)
+{
+    return program_dir + "/reports/" + name + (paper_58 ? "_58.fr3" : ".fr3");
+}
+
+// The order's header row; an empty record for an order that has none.
+QSqlRecord header_of(int order_id, const QSqlDatabase &con)
+{
+    QSqlQuery query = order_header_print_sql(order_id, con);
+    return query.next() ? query.record() : QSqlRecord();
+}
+
+// The journal's list of line groups: "item" X count, one a line.
+QString journal_lines(const ReportData &lines)
+{
+    const int name = lines.column("item_name");
+    const int count = lines.column("count");
+    QString text;
+    for (const QVariantList &row : lines.rows)
+        text += "\"" + reportValueText(row[name]) + "\" X " + reportValueText(row[count]) + "\r\n";
+    return text;
+}
+
+QString journal_head(const QString &title, const QSqlRecord &header)
+{
+    return title + text_of(header, "id_out") + " - " + workplace_name;
+}
+
+// One partial step of a document: its failure goes to the screen log under its text and the document goes on.
+template <typename Step> void partial(const QString &failure_text, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        report_error(failure_text, error);
+    }
+}
+
+// A step whose failure the document ignores.
+template <typename Step> void quietly(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}
+
+// The ATOL register stands in for the printer: which_fr_use 2 or 3 and the option useFRLikePrinter on.
+bool atol_as_printer(const QSqlDatabase &con)
+{
+    return (which_fr_use == 2 || which_fr_use == 3) && DM_BASE->get_option("useFRLikePrinter", "0", con) == "1";
+}
+
+// "left......right", 32 characters wide unless the two are that long already.
+QString dotted_line(const QString &left, const QString &right)
+{
+    const int dots = atol_line_width - int(left.size()) - int(right.size());
+    return left + QString(std::max(dots, 0), '.') + right;
+}
+
+QString absolute_text(const QVariant &value)
+{
+    return reportValueText(std::fabs(reportValueText(value).toDouble()));
+}
+
+}
+
+TDM_PRINT::TDM_PRINT(QObject *parent) : QObject(parent), list_prn(ReportPrinters::installed()) {}
+
+QString TDM_PRINT::get_printer_by_role(const QString &role) const
+{
+    QString printer;
+    if (role == "pre")
+        printer = default_printer;
+    else if (role == "final")
+        printer = default_printer_final;
+    else if (role == "sub")
+        printer = default_printer_sub;
+    return printer.isEmpty() ? ReportPrinters::defaultPrinter() : printer;
+}
+
+void TDM_PRINT::finish(const TDocumentOutcome &outcome)
+{
+    if (!outcome.journal.isEmpty())
+        write_journal(outcome.journal, outcome.journal_type);
+    if (!outcome.message.isEmpty())
+        show_message(outcome.message);
+}
+
+bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text)
+{
+    TDocumentOutcome outcome;
+    {
+        QMutexLocker locked(&document_lock);
+        try {
+            outcome = fill_and_print();
+        } catch (const std::exception &error) {
+            if (failure_text.isEmpty())
+                throw;
+            outcome.message = failure_text + error_text(error);
+        }
+    }
+    finish(outcome);
+    return outcome.printed;
+}
+
+bool TDM_PRINT::print_order(int order_id, const QSqlDatabase &con, bool)
+{
+    if (current_interface == 4 && not_print_precheck_ff)
+        return false;
+    if (atol_as_printer(con))
+        return run_document([&] { return print_on_atol(order_id, con, "pre"); }, bill_failure);
+    return run_document([&] { return fill_and_print_bill(order_id, con); }, bill_failure);
+}
+
+bool TDM_PRINT::print_ord_pay(int order_id, const QSqlDatabase &con, const QString &point_inf, bool)
+{
+    if (atol_as_printer(con))
+        return run_document([&] { return print_on_atol(order_id, con, "post"); }, QString());
+    return run_document([&] { return fill_and_print_receipt(order_id, con, point_inf); }, QString());
+}
+
+bool TDM_PRINT::printPrepay(int order_id, const QSqlDatabase &con)
+{
+    return run_document([&] { return fill_and_print_prepay(order_id, con); }, prepay_failure);
+}
+
+bool TDM_PRINT::print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool, const QString &type_)
+{
+    QMutexLocker locked(&document_lock);
+    return print_on_atol(order_id, con, type_).printed;
+}
+
+QString TDM_PRINT::getFR_ATOLstatus(IFprnM45 *fr_ole)
+{
+    if (!fr_ole)
+        return QStringLiteral("Ошибка при подключеннии FR драйвер не загружен");
+    try {
+        fr_ole->setDeviceEnabled(true);
+    } catch (const std::exception &error) {
+        return "Ошибка при подключеннии FR " + error_text(error);
+    }
+    return atol_ok;
+}
+
+void TDM_PRINT::fill_order_head(const QSqlRecord &header)
+{
+    report.setVariable("restname", text_of(header, "rest_name"));
+    report.setVariable("numschet", text_of(header, "id_out"));
+    report.setVariable("dtdate", date_time_of(header, "dt_open"));
+    report.setVariable("waiter", text_of(header, "employee_name"));
+    report.setVariable("client", text_of(header, "client_name"));
+    const QString table = text_of(header, "table_name");
+    if (table.isEmpty()) {
+        report.hide("memo19");
+        report.hide("memo27");
+    } else
+        report.setVariable("table", table);
+    if (print_guest_count == 1)
+        partial("Произошла ошибка при печати количества гостей! ", [&] {
+            report.show("memo36");
+            report.show("memo37");
+            report.setVariable("guest_count", QString::number(std::lround(number_of(header, "guest_count"))));
+        });
+}
+
+void TDM_PRINT::fill_sums(const QSqlRecord &header, const QString &clear_label)
+{
+    const double service = number_of(header, "service_sum");
+    const double discount = number_of(header, "discount_sum");
+    if (service == 0 && discount == 0) {
+        report.hide(clear_label);
+        report.hide("memo7");
+    } else
+        report.setVariable("clearsum", format_number(text_of(header, "clear_sum")));
+    if (service != 0) {
+        report.setVariable("servicesum", format_number(text_of(header, "service_sum")));
+        report.setVariable("servicepercent", text_of(header, "service_percent") + "%");
+    } else {
+        report.hide("memo8");
+        report.hide("memo9");
+    }
+    if (discount <= 0) {
+        report.hide("memo10");
+        report.hide("memo11");
+    } else {
+        report.setVariable("discountsum", format_number(text_of(header, "discount_sum")));
+        quietly([&] {
+            const double percent = number_of(header, "discount_percent");
+            report.setVariable("discountpercent",
+                               percent > 0 ? " " + text_of(header, "discount_percent") + "%" : QStringLiteral(" "));
+        });
+    }
+    report.setVariable("totalsum", format_number(text_of(header, "total_sum")));
+}
+
+ReportData TDM_PRINT::attach_order_lines(int order_id, const QSqlDatabase &con)
+{
+    QSqlQuery query = order_lines_print_sql(order_id, con);
+    const ReportData lines = ReportData::fromQuery(query);
+    report.setDataSet("f_data_set", lines);
+    for (const QString &percent : {QStringLiteral("disc_p"), QStringLiteral("serv_p")}) {
+        const int column = lines.column(percent);
+        for (const QVariantList &row : lines.rows)
+            if (reportValueText(row[column]) != reportValueText(lines.rows.first()[column])) {
+                report.setVariable(percent == "disc_p" ? "discountpercent" : "servicepercent", " ");
+                break;
+            }
+    }
+    return lines;
+}
+
+void TDM_PRINT::prepare_and_print(const QString &role, const QString &copy_ending, const QString &document_name)
+{
+    const PreparedReport prepared = report.prepare();
+    const QString printer = get_printer_by_role(role);
+    QString file;
+    if (ReportPrinters::isFilePrinter(printer))
+        file = ReportPrinters::checkFilePath(get_documents_folder(),
+                                             save_loc_check == 1 && !copy_ending.isEmpty()
+                                                 ? copy_ending
+                                                 : ReportPrinters::documentEnding(printer, report.file()));
+    ReportPrinters::print(prepared, printer, file, document_name);
+}
+
+TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_bill(int order_id, const QSqlDatabase &con)
+{
+    report.load(template_path("schet"));
+    const QSqlRecord header = header_of(order_id, con);
+    if (header.isEmpty())
+        return {};
+    fill_order_head(header);
+    partial("Произошла ошибка при печати сервисных сумм! ", [&] {
+        fill_sums(header, "memo1");
+        report.setVariable("infrow", text_of(header, "info_string"));
+    });
+    partial("Произошла ошибка при печати примечания! ",
+            [&] { report.setVariable("note", text_of(header, "note")); });
+    partial("Произошла ошибка при печати доп информации о клиенте! ", [&] {
+        report.hide("memo20");
+        QString client_inf;
+        if (preorder_client_inf) {
+            const QStringList parts = {text_of(header, "adr"), text_of(header, "tel"), text_of(header, "client_info")};
+            if (!parts[0].isEmpty())
+                client_inf += "Адрес: " + parts[0] + "\r\n";
+            if (!parts[1].isEmpty())
+                client_inf += "Телефон: " + parts[1] + "\r\n";
+            if (!parts[2].isEmpty())
+                client_inf += "Доп. инф.: " + parts[2];
+        }
+        if (preorder_client_sum) {
+            QSqlQuery sum = run_query(con, "SELECT SUM(summa) FROM r_client_sum WHERE clientid=? AND idap=?",
+                                      {header.value("client_id"), point_id});
+            const double accumulated = sum.next() ? sum.value(0).toDouble() : 0;
+            if (accumulated != 0)
+                client_inf += "\r\nСумма накоплений клиента: " + format_number(reportValueText(accumulated));
+        }
+        if (!client_inf.isEmpty()) {
+            report.show("memo20");
+            report.setVariable("client_inf", client_inf);
+        }
+    });
+    const ReportData lines = attach_order_lines(order_id, con);
+    prepare_and_print("pre", "_PrePay.pdf", "Счет №" + text_of(header, "id_out"));
+    return {true, QString(),
+            journal_head("Печать счета на оплату №", header) + "\r\nСодержимое:\r\n" + journal_lines(lines),
+            jt_print_bill};
+}
+
+TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_receipt(int order_id, const QSqlDatabase &con,
+                                                              const QString &point_inf)
+{
+    report.load(template_path("fiscschet"));
+    const QSqlRecord header = header_of(order_id, con);
+    if (header.isEmpty())
+        return {};
+    fill_order_head(header);
+    const QString pay_name = text_of(header, "pay_name");
+    report.setVariable("typepay", pay_name);
+    if (pay_name.size() > 20)
+        report.setSize("Memo26", 4);
+    partial("Произошла ошибка при печати системы лояльности! ", [&] {
+        if (loyalty_plg && !loyalty_plugin_name.isEmpty() && loyalty_plugin_name != "0") {
+            report.show("MemoLoyalty");
+            report.setVariable("loyalty", loyalty_plugin_name);
+        } else
+            report.hide("MemoLoyalty");
+    });
+    partial("Произошла ошибка при печати списанных баллов ", [&] {
+        if (!point_inf.isEmpty()) {
+            report.show("memo42");
+            report.show("memo43");
+            report.setVariable("point_inf", point_inf);
+        }
+    });
+    partial("Произошла ошибка при печати суммы! ", [&] {
+        fill_sums(header, "memo28");
+        report.setVariable("sumfromclient", format_number(text_of(header, "sum_from_client")));
+        report.setVariable("cash", format_number(text_of(header, "cash")));
+    });
+    if (print_tax == 1)
+        partial("Произошла ошибка при печати НДС! ", [&] {
+            report.show("memo22");
+            report.show("memo29");
+            const double tax = number_of(header, "total_sum") / (tax_percent + 100) * tax_percent;
+            report.setVariable("tax", QString::number(std::nearbyint(tax), 'f', 0));
+            report.setVariable("tax_percent", QString::number(tax_percent));
+        });
+    report.setVariable("infrow", text_of(header, "info_string"));
+    quietly([&] { report.setVariable("note", text_of(header, "note")); });
+    quietly([&] {
+        report.setVariable("barcode", text_of(header, "barcode"));
+        report.setBarcodeData("barcode1", text_of(header, "barcode"));
+    });
+    partial("Ошибка при попытке напечатать информаци об ОФД Web Kassa!\r\n", [&] {
+        if (use_FR == 1 && which_fr_use == 99)
+            report.show("memoOFD");
+        else
+            report.hide("memoOFD");
+        report.setVariable("ofd_number", text_of(header, "ofd_number"));
+        const QList<std::pair<QString, QString>> options = {{"ofd_dt", "web_kassa_last_time"},
+                                                             {"ink", "web_kassa_ink"},
+                                                             {"rnk", "web_kassa_rnk"},
+                                                             {"znk", "web_kassa_factory_number"},
+                                                             {"bin", "web_kassa_bin"}};
+        for (const auto &[variable, option] : options)
+            report.setVariable(variable, DM_BASE->get_option(option, QString(), con));
+    });
+    const ReportData lines = attach_order_lines(order_id, con);
+    prepare_and_print("final", "_Pay.pdf", "Чек №" + text_of(header, "id_out"));
+    return {true, QString(),
+            journal_head("Печать счета об оплате №", header) + "\r\nСодержимое:\r\n" + journal_lines(lines),
+            jt_print_receipt};
+}
+
+TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_prepay(int order_id, const QSqlDatabase &con)
+{
+    report.load(program_dir + "/reports/prePay.fr3");
+    const QSqlRecord header = header_of(order_id, con);
+    if (header.isEmpty())
+        return {};
+    fill_order_head(header);
+    report.setVariable("typepay", text_of(header, "pay_name"));
+    report.setVariable("sumfromclient", text_of(header, "sum_from_client"));
+    report.setVariable("infrow", text_of(header, "info_string"));
+    prepare_and_print("final", QString(), "Предоплата №" + text_of(header, "id_out"));
+    return {true, QString(), journal_head("Печать чека об предоплате №", header), jt_print_bill};
+}
+
+TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_)
+{
+    const QString status = getFR_ATOLstatus(drv_atol.get());
+    if (status != atol_ok) {
+        write_screen_log(status);
+        return {};
+    }
+    const QSqlRecord header = header_of(order_id, con);
+    if (header.isEmpty())
+        return {};
+    IFprnM45 &atol = *drv_atol;
+    const auto print = [&atol](const QString &line) {
+        atol.setCaption(line);
+        atol.PrintString();
+    };
+    const QString rule = QStringLiteral("--------------");
+    for (const QString &line : {text_of(header, "rest_name"), rule, "Счет №: " + text_of(header, "id_out"), rule,
+                                "Дата: " + reportValueText(date_time_of(header, "dt_open")),
+                                QStringLiteral("Сотрудник: "),
+                                " " + text_of(header, "employee_name"), QStringLiteral("Клиент: "),
+                                " " + text_of(header, "client_name"), rule, QStringLiteral("Товар"),
+                                QStringLiteral("Цена*Кол-во=Сумма"), rule})
+        print(line);
+    QSqlQuery lines = order_lines_print_sql(order_id, con);
+    for (int n = 1; lines.next(); ++n)
+        try {
+            const QSqlRecord row = lines.record();
+            print(QString::number(n) + ") " + text_of(row, "item_name"));
+            print(dotted_line(absolute_text(row.value("count")) + " x " + text_of(row, "price") + " = ",
+                              absolute_text(row.value("summa"))));
+        } catch (const std::exception &error) {
+            report_error("FR LIGHT SHTRIH: печать товара ", error);
+        }
+    QStringList tail = {rule, "ВСЕГО: " + format_number(text_of(header, "clear_sum"))};
+    if (number_of(header, "service_percent") > 0)
+        tail << "Обслуживание: " + text_of(header, "service_percent") + "%:"
+                    + format_number(text_of(header, "service_sum"));
+    if (number_of(header, "discount_percent") > 0)
+        tail << "Скидка: " + text_of(header, "discount_percent") + "%:"
+                    + format_number(text_of(header, "discount_sum"));
+    tail << "ИТОГ: " + format_number(text_of(header, "total_sum"));
+    if (type_ == "post")
+        tail << "СУММА ОТ КЛИЕНТА: " + format_number(text_of(header, "sum_from_client"))
+             << "СДАЧА: " + format_number(text_of(header, "cash"));
+    tail << rule << text_of(header, "info_string") << rule << "Сформировано Kumbrex" << QString() << QString()
+         << QString();
+    for (const QString &line : tail)
+        print(line);
+    atol.FullCut();
+    TDocumentOutcome printed;
+    printed.printed = true;
+    return printed;
+}
+
+void register_print_slots()
+{
+    print_order_slot = [](int order_id, const QSqlDatabase &con, bool print_note) {
+        return DM_PRINT->print_order(order_id, con, print_note);
+    };
+    print_ord_pay_slot = [](int order_id, const QSqlDatabase &con, const QString &point_inf, bool print_note) {
+        return DM_PRINT->print_ord_pay(order_id, con, point_inf, print_note);
+    };
+    printPrepay_slot = [](int order_id, const QSqlDatabase &con) { return DM_PRINT->printPrepay(order_id, con); };
+}

@@ -1,13 +1,85 @@
 #pragma once
 
-#include <QObject>
+#include "platform/report/Report.h"
 
-// Filled by its own subsystem's work; until then it only takes its place in the start-up order.
+#include <QMutex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class IFprnM45;
+
+// The print module: the printers by role and the documents of an order (bill, receipt, pre-payment receipt) from
+// the templates of the reports folder, or as text lines on an ATOL register used as a printer. The documents read
+// on the caller's connection, so the print queue's worker prints on its own; one document is filled and printed at
+// a time, and what must wait for the main thread (a message box) comes after the document.
 class TDM_PRINT : public QObject
 {
     Q_OBJECT
 public:
     explicit TDM_PRINT(QObject *parent = nullptr);
+
+    // The printers installed when the module was made.
+    QStringList list_prn;
+
+    // The printer of the role "pre", "final" or "sub"; the system's default printer when the role has none set or
+    // is another text.
+    QString get_printer_by_role(const QString &role) const;
+
+    // The bill; a failure is shown as "Печать счета на оплату! " + the error. An order without a header row prints
+    // nothing.
+    bool print_order(int order_id, const QSqlDatabase &con, bool print_note);
+    // The receipt of the paid order; point_inf tells the points written off. A print failure raises.
+    bool print_ord_pay(int order_id, const QSqlDatabase &con, const QString &point_inf, bool print_note);
+    // The pre-payment receipt; a failure is shown as "Печать чека об предоплате! " + the error.
+    bool printPrepay(int order_id, const QSqlDatabase &con);
+    // The bill (type_ "pre") or the receipt ("post") as text lines on the ATOL register; nothing unless the
+    // register is ready.
+    bool print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool print_note, const QString &type_);
+
+    // "checkFR_OK" when the ATOL register answers; otherwise why not.
+    QString getFR_ATOLstatus(IFprnM45 *fr_ole);
+
+private:
+    // What a document leaves to do once it is printed and the module free again.
+    struct TDocumentOutcome
+    {
+        bool printed = false;
+        QString message;       // shown to the user
+        QString journal;       // journaled with journal_type
+        int journal_type = 0;
+    };
+
+    // Fills and prints one document under the module's lock, then journals it and shows its message; a failure is
+    // shown as failure_text + the error, or raised when failure_text is empty.
+    bool run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text);
+    TDocumentOutcome fill_and_print_bill(int order_id, const QSqlDatabase &con);
+    TDocumentOutcome fill_and_print_receipt(int order_id, const QSqlDatabase &con, const QString &point_inf);
+    TDocumentOutcome fill_and_print_prepay(int order_id, const QSqlDatabase &con);
+    TDocumentOutcome print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_);
+
+    // The variables every document of an order shows: point, number, date, employee, client, table and guests.
+    void fill_order_head(const QSqlRecord &header);
+    // The sums before discount and service, of the service and discount and the total; clear_label is the label
+    // memo of the sum before them.
+    void fill_sums(const QSqlRecord &header, const QString &clear_label);
+    // The order's line groups as f_data_set, with the discount and service percents blanked when they differ.
+    ReportData attach_order_lines(int order_id, const QSqlDatabase &con);
+    // Prepares the loaded report and prints it on the role's printer. A file printer writes into Kumbrex_Check: a
+    // bill's or receipt's copy under copy_ending with save_loc_check, any other document under its printer and
+    // template.
+    void prepare_and_print(const QString &role, const QString &copy_ending, const QString &document_name);
+    static void finish(const TDocumentOutcome &outcome);
+
+    QMutex document_lock;   // one report object: a document at a time
+    Report report;
 };
 
 extern TDM_PRINT *DM_PRINT;
+
+// Fills the order-taking slots of the documents; called once after the long-lived modules exist.
+void register_print_slots();

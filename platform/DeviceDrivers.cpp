@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -36,8 +37,49 @@ class SimulatedDrvFR : public IDrvFR
 {
 };
 
+// The one simulated ATOL register behind every driver object: its paper and its lock.
+struct SimulatedAtolDevice
+{
+    QMutex lock;
+    QStringList printed;
+
+    static SimulatedAtolDevice &instance()
+    {
+        static SimulatedAtolDevice device;
+        return device;
+    }
+};
+
 class SimulatedFprnM45 : public IFprnM45
 {
+public:
+    void setDeviceEnabled(bool on) override
+    {
+        QMutexLocker locked(&SimulatedAtolDevice::instance().lock);
+        if (on)
+            raiseWhenSet(DeviceDrivers::fprnM45, "not_ready");
+        enabled = on;
+    }
+
+    bool DeviceEnabled() const override { return enabled; }
+    void setCaption(const QString &text) override { caption = text; }
+    QString Caption() const override { return caption; }
+
+    void PrintString() override { print(caption); }
+    void FullCut() override { print(QStringLiteral("<cut>")); }
+
+private:
+    void print(const QString &entry)
+    {
+        SimulatedAtolDevice &device = SimulatedAtolDevice::instance();
+        QMutexLocker locked(&device.lock);
+        if (!enabled)
+            throw DeviceError(QStringLiteral("Устройство не включено"));
+        device.printed << entry;
+    }
+
+    bool enabled = false;
+    QString caption;
 };
 
 class SimulatedStix1c : public Istix_1c
@@ -154,6 +196,20 @@ std::unique_ptr<IScale> createMassaK(const QString &driver)
 QString settingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kumbrex/KumbrexDevices.ini";
+}
+
+QStringList fprnM45Journal()
+{
+    SimulatedAtolDevice &device = SimulatedAtolDevice::instance();
+    QMutexLocker locked(&device.lock);
+    return device.printed;
+}
+
+void clearFprnM45Journal()
+{
+    SimulatedAtolDevice &device = SimulatedAtolDevice::instance();
+    QMutexLocker locked(&device.lock);
+    device.printed.clear();
 }
 
 void setSetting(const QString &driver, const QString &key, const QVariant &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -27,11 +28,22 @@ public:
     virtual ~IDrvFR() = default;
 };
 
-// "AddIn.FprnM45": the ATOL fiscal register driver. Its members come with the fiscal printing.
+// "AddIn.FprnM45": the ATOL fiscal register driver; used here as a plain printer of text lines. Its fiscal members
+// come with the fiscal printing.
 class IFprnM45
 {
 public:
     virtual ~IFprnM45() = default;
+    // Connects to (true) or lets go of the register; raises DeviceError when the register does not answer.
+    virtual void setDeviceEnabled(bool enabled) = 0;
+    virtual bool DeviceEnabled() const = 0;
+    // The text PrintString prints next.
+    virtual void setCaption(const QString &caption) = 0;
+    virtual QString Caption() const = 0;
+    // Prints the caption as one line; raises DeviceError while the device is not enabled.
+    virtual void PrintString() = 0;
+    // Cuts the paper.
+    virtual void FullCut() = 0;
 };
 
 // Istix_1c, the interface of the fiscal register on a COM port (COM class Costix_1c). Its other members come with
@@ -85,10 +97,16 @@ std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or mass
 
 // The devices settings file: "Kumbrex/KumbrexDevices.ini" in the per-user configuration folder.
 //   every driver:  device = simulated | none
+//   ATOL register: not_ready (the register's answer when enabled: it is raised while set)
 //   scales:        grams (the weight on the pan, default 0), read_error (raised by ReadWeight when set)
 //   Massa-K:       stable (default 1), connection (where the scales answer; any when unset),
 //                  open_answer, read_answer (forced answers), close_error (raised by CloseConnection when set)
 QString settingsPath();
+
+// What the simulated ATOL register has printed since the last clear, one entry per line, "<cut>" for a cut. It is
+// one device whatever driver objects are created for it, and every object takes its lock for each member.
+QStringList fprnM45Journal();
+void clearFprnM45Journal();
 void setSetting(const QString &driver, const QString &key, const QVariant &value);
 void clearSettings();
 

@@ -41,6 +41,7 @@ bool sposterminal_plg = false;
 bool senim_plg = false;
 
 loyalty_int_main_t *loyalty_plugin_entry = nullptr;
+QString loyalty_plugin_name = QStringLiteral("0");
 std::function<void()> sync_timer_handler;
 
 namespace {

@@ -79,6 +79,8 @@ using TMyResultStringsLoyalty = QStringList;
 
 // The entry of the loaded plug-in; nullptr when none is loaded or it has no entry.
 extern loyalty_int_main_t *loyalty_plugin_entry;
+// The name of the plug-in chosen for the order being paid, "0" for none; printed on the receipt.
+extern QString loyalty_plugin_name;
 
 // Loads the plug-in library (a Windows-style path, absolute or in the program folder, "Index.dll" is
 // "Index.so") in place of the one loaded before, and looks up its entry. The unit keeps the library, so the

@@ -226,7 +226,10 @@ private slots:
         order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 100)};
         QCOMPARE(fixture.save(header, lines), 1);
         int printed_for = 0;
-        printPrepay_slot = [&printed_for](int order_id, const QSqlDatabase &) { printed_for = order_id; };
+        printPrepay_slot = [&printed_for](int order_id, const QSqlDatabase &) {
+            printed_for = order_id;
+            return true;
+        };
         if (message == "commit")
             show_pay_form_slot = [](order_header_struct &paid, order_table_type &table, const QString &mode, bool) {
                 paid.sum_from_client = 60;
