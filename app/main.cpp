@@ -10,6 +10,7 @@
 #include "core/base/SingleInstance.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "orders/U_FM_RELOAD_ORDER.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_PRINT.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     DM_WEB_KASSA = new TDM_WEB_KASSA();
     DM_URV = new TDM_URV();
     register_work_base_slots();
+    register_reload_order_slot();
     register_sync_slots();
 
     FM_MAIN->show();
