@@ -7,3 +7,8 @@ std::function<void()> init_cash_interface_slot;
 std::function<bool(bool, bool, const QString &, int)> do_total_report_slot;
 std::function<void()> clear_object_links_slot;
 std::function<void(int, int)> set_request_status_order_slot;
+
+std::function<void()> show_print_sticker_form_slot;
+std::function<bool(int object_id, int order_id, int mode)> set_object_order_link_slot;
+std::function<QString(int order_id, const QString &operation)> print_fiscal_check_slot;
+std::function<void(int order_id, const QSqlDatabase &db)> print_ord_pay_slot;

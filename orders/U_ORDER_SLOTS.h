@@ -32,3 +32,19 @@ extern std::function<void()> clear_object_links_slot;
 // Sets the status of the order's delivery request on the calling thread (backroom), raising on an error; an order
 // without a request is left alone. Empty: no requests.
 extern std::function<void(int order_id, int status)> set_request_status_order_slot;
+
+// --- Order operations -----------------------------------------------------------------------------------------
+
+// Label printing (backroom); empty: its button in the order operations menu is disabled.
+extern std::function<void()> show_print_sticker_form_slot;
+
+// Links the order to its table on the hall map (venue) in that mode: false when refused (shown), raising on a
+// database error; empty: true, no hall map.
+extern std::function<bool(int object_id, int order_id, int mode)> set_object_order_link_slot;
+
+// Registers the saved order's fiscal check (payment) for the operation ("sale", "return"): "ok" when registered;
+// empty: "ok", no fiscal register.
+extern std::function<QString(int order_id, const QString &operation)> print_fiscal_check_slot;
+
+// Prints the paid order's receipt on the connection (payment); empty: nothing printed.
+extern std::function<void(int order_id, const QSqlDatabase &db)> print_ord_pay_slot;
