@@ -116,6 +116,29 @@ bool in_transaction(const std::function<bool()> &step)
     return false;
 }
 
+// The steps of a refund inside its transaction: the refund order's id, 0 after a failure it has shown.
+int refund_in_transaction(order_header_struct header, const order_table_type &lines, int source_id,
+                          const QString &order_time)
+{
+    header.id = DM_WORK_BASE->save_to_base(header, lines, QString());
+    if (header.id == 0)
+        return 0;
+    for (const order_table_struct &line : lines)
+        add_strange_action(sa_refund, source_id, line.item_id, header.total_sum);
+    if (!DM_WORK_BASE->pay_order(header, 1) || !DM_WORK_BASE->check_sum(header.id))
+        return 0;
+    const QString fiscal = print_fiscal_check_slot ? print_fiscal_check_slot(header.id, "return")
+                                                   : QStringLiteral("ok");
+    if (fiscal != QLatin1String("ok"))
+        return 0;
+    DM_WORK_BASE->addNewManageMsg("Возврат счета № " + DM_WORK_BASE->get_id_out_by_id(header.id, "d_order")
+                                  + " за дату: " + order_time + ";" + " Сумма чека: "
+                                  + QString::number(header.total_sum + header.discount_sum) + ";" + " Сотрудник: "
+                                  + current_emp_name + ";" + " Совершен: "
+                                  + QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss"));
+    return header.id;
+}
+
 void negate_counts(order_table_type &lines)
 {
     for (order_table_struct &line : lines)
@@ -300,4 +323,28 @@ bool move_items(const order_header_struct &target, const order_header_struct &so
                 double quantity)
 {
     return in_transaction([&] { return move_in_transaction(target, source, row, quantity); });
+}
+
+int save_refund(const order_header_struct &header, const order_table_type &lines, int source_id,
+                const QString &order_time)
+{
+    if (!DM_BASE->start_transaction())
+        return 0;
+    int id = 0;
+    try {
+        id = refund_in_transaction(header, lines, source_id, order_time);
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
+    }
+    if (id == 0) {
+        DM_BASE->rollback_transaction();
+        return 0;
+    }
+    if (DM_BASE->commit_transaction())
+        return id;
+    // The fiscal register has the return already: the journal keeps what the database lost.
+    DM_BASE->rollback_transaction();
+    write_journal("Возврат счета №" + QString::number(source_id) + " пробит на фискальном регистраторе, но не "
+                  "сохранен в базе! " + current_emp_name, jt_refund);
+    return 0;
 }

@@ -81,3 +81,9 @@ order_table_type read_shown_lines(int order_id);
 // service. False when refused or failed (shown, both rolled back).
 bool move_items(const order_header_struct &target, const order_header_struct &source, const order_table_struct &row,
                 double quantity);
+
+// Saves and pays the refund order of the source order, registers its fiscal "return" and writes the manager's
+// message (order_time: when the source order was made), in one transaction committed only after the fiscal "ok".
+// The refund order's id; 0 when refused or failed (shown, everything rolled back).
+int save_refund(const order_header_struct &header, const order_table_type &lines, int source_id,
+                const QString &order_time);

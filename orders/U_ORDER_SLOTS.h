@@ -48,3 +48,8 @@ extern std::function<QString(int order_id, const QString &operation)> print_fisc
 
 // Prints the paid order's receipt on the connection (payment); empty: nothing printed.
 extern std::function<void(int order_id, const QSqlDatabase &db)> print_ord_pay_slot;
+
+// What the refund takes of the back office's discount card valid for this point (venue): false without such a
+// card; empty: no card.
+extern std::function<bool(int discount_id, int &use_position_discount, int &use_sum_discount, double &sum_value)>
+    get_discount_inf_slot;
