@@ -7,6 +7,7 @@
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "orders/U_FM_DIV_ORDER.h"
@@ -146,6 +147,20 @@ private slots:
         ModalDriver<QDialog> split("FM_DIV_ORDER", [](QDialog *dialog) { dialog->reject(); });
         click(&form, "btn_div_order");
         QCOMPARE(split.seen, QString("FM_DIV_ORDER"));
+
+        // The refund asks for a synchronisation, runs it on "Да", and opens with either answer while a shift is open.
+        int synchronisations = 0;
+        sync_timer_handler = [&synchronisations] { ++synchronisations; };
+        for (const TPromptAnswer &answer : {TPromptAnswer::yes(), TPromptAnswer::no()}) {
+            seam.queue(answer);
+            ModalDriver<QDialog> refund("FM_RETURN", [](QDialog *dialog) { dialog->reject(); });
+            click(&form, "btn_return");
+            QCOMPARE(refund.seen, QString("FM_RETURN"));
+        }
+        sync_timer_handler = nullptr;
+        QCOMPARE(synchronisations, 1);
+        QVERIFY(messages(seam).contains("Внимание! Будет проведена синхронизация данных | Дождитесь окончания "
+                                        "синхронизации..."));
 
         // A paid order is refused by the move.
         QVERIFY(database.exec("UPDATE d_order SET closed=1 WHERE id=?", {id}));
