@@ -10,6 +10,7 @@
 #include "core/base/SingleInstance.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "orders/U_FM_RELOAD_ORDER.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_PRINT.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     register_work_base_slots();
     register_sales_slots();
     register_print_slots();
+    register_reload_order_slot();
     register_sync_slots();
 
     FM_MAIN->show();

@@ -13,3 +13,8 @@ std::function<void()> clear_request_menu_slot;
 std::function<bool(int, const QSqlDatabase &, bool)> print_order_slot;
 std::function<bool(int, const QSqlDatabase &, const QString &, bool)> print_ord_pay_slot;
 std::function<bool(int, const QSqlDatabase &)> printPrepay_slot;
+
+std::function<void()> show_print_sticker_form_slot;
+std::function<bool(int object_id, int order_id, int mode)> set_object_order_link_slot;
+std::function<QString(int order_id, const QString &operation)> print_fiscal_check_slot;
+std::function<bool(int, int &, int &, double &)> get_discount_inf_slot;

@@ -48,3 +48,21 @@ extern std::function<bool(int order_id, const QSqlDatabase &con, const QString &
     print_ord_pay_slot;
 // The pre-payment receipt of the order; a failure is shown to the user. Empty: nothing printed.
 extern std::function<bool(int order_id, const QSqlDatabase &con)> printPrepay_slot;
+
+// --- Order operations -----------------------------------------------------------------------------------------
+
+// Label printing (backroom); empty: its button in the order operations menu is disabled.
+extern std::function<void()> show_print_sticker_form_slot;
+
+// Links the order to its table on the hall map (venue) in that mode: false when refused (shown), raising on a
+// database error; empty: true, no hall map.
+extern std::function<bool(int object_id, int order_id, int mode)> set_object_order_link_slot;
+
+// Registers the saved order's fiscal check (payment) for the operation ("sale", "return"): "ok" when registered;
+// empty: "ok", no fiscal register.
+extern std::function<QString(int order_id, const QString &operation)> print_fiscal_check_slot;
+
+// What the refund takes of the back office's discount card valid for this point (venue): false without such a
+// card; empty: no card.
+extern std::function<bool(int discount_id, int &use_position_discount, int &use_sum_discount, double &sum_value)>
+    get_discount_inf_slot;

@@ -35,6 +35,8 @@ extern std::function<bool()> show_urv_form_slot;
 extern std::function<void()> show_coocked_form_slot;
 extern std::function<void()> show_chat_form_slot;
 extern std::function<void()> show_settings_form_slot;
+// The reload of a closed order for sending again (orders), from the settings window; empty: the button does nothing.
+extern std::function<bool()> show_reload_order_form_slot;
 
 // --- Periodic work, threads and checks ---------------------------------------------------------------------------
 

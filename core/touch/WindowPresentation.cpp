@@ -48,7 +48,12 @@ int show_form_modal(QDialog *form, bool apply_mode)
     form->setResult(mr_none);
     if (show_modal)
         return form->exec();
+    return show_form_polled(form, apply_mode);
+}
 
+int show_form_polled(QDialog *form, bool apply_mode)
+{
+    form->setResult(mr_none);
     form->show();
     if (apply_mode)
         apply_window_mode(form);

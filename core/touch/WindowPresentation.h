@@ -29,6 +29,9 @@ void apply_window_mode(QWidget *form);
 // object name, caption the window title) and its result is the answer's choice when above 0, else mr_ok for an
 // accepted answer and mr_cancel otherwise.
 int show_form_modal(QDialog *form, bool apply_mode);
+// The polled half of show_form_modal, whatever the show_modal setting: shown (after apply_window_mode when
+// apply_mode) and polled until the form has a result, a form hidden without one getting mr_close.
+int show_form_polled(QDialog *form, bool apply_mode);
 
 // Places the control at the form's centre, moved by the offsets.
 void center_control(QWidget *control, QWidget *form, int top_offset, int left_offset);
