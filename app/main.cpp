@@ -1,3 +1,4 @@
+#include "backroom/U_BACKROOM_SLOTS.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     DM_WEB_KASSA = new TDM_WEB_KASSA();
     DM_URV = new TDM_URV();
     register_work_base_slots();
+    register_backroom_slots();
     register_sync_slots();
 
     FM_MAIN->show();
