@@ -61,9 +61,10 @@ std::optional<TKitchenCellColours> TKitchenDishDelegate::colours(const QModelInd
     if (!colourCheck)
         return std::nullopt;
     const QModelIndex first = index.siblingAtColumn(dc_item_name);
+    const QVariant limit_value = first.data(role_limit);
     bool number = false;
-    const double limit = first.data(role_limit).toDouble(&number);
-    if (!number)
+    const double limit = limit_value.toDouble(&number);
+    if (limit_value.isNull() || !number)
         return std::nullopt;
     std::optional<TKitchenCellColours> result;
     if (limit <= 5)
