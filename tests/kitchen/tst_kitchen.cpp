@@ -1,4 +1,5 @@
 #include "KitchenFixture.h"
+#include "TestEnvironment.h"
 
 #include "backroom/KitchenScreen.h"
 #include "backroom/U_FM_COOCKED.h"
@@ -395,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitchen)
+KUMBREX_TEST_MAIN(TestKitchen)
 #include "tst_kitchen.moc"
