@@ -331,6 +331,14 @@ void TKitchenScreen::layout_columns()
     DBGridDetail->setColumnWidth(dc_item_name, qMax(40, width - others - 45));
 }
 
+bool TKitchenScreen::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        init_form_cook();
+    return handled;
+}
+
 void TKitchenScreen::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);

@@ -61,6 +61,8 @@ public:
     TKitchenScreen(const TKitchenLook &look, QWidget *parent);
 
     int current_status() const { return currentStatus; }
+    // Reads the options and loads the lists; runs on every activation, a message box closing over it too.
+    virtual void init_form_cook() = 0;
 
 public slots:
     void btn_status_click();
@@ -89,6 +91,7 @@ protected:
     // The label of the order the list returns to after a refresh; empty: the first order.
     virtual QString return_label() const { return QString(); }
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
     QLabel *lbl_emp_of_inf;
     QTableView *DBGridDetail;

@@ -52,14 +52,6 @@ void TFM_COOCKED::btn_closseClick()
     hide();
 }
 
-bool TFM_COOCKED::event(QEvent *event)
-{
-    const bool handled = TKitchenScreen::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        init_form_cook();
-    return handled;
-}
-
 void TFM_COOCKED::showEvent(QShowEvent *event)
 {
     TKitchenScreen::showEvent(event);

@@ -11,7 +11,7 @@ class TFM_COOCKED : public TKitchenScreen
 public:
     explicit TFM_COOCKED(QWidget *parent = nullptr);
 
-    void init_form_cook();
+    void init_form_cook() override;
     void showCoockedItems(int status);
 
 public slots:
@@ -19,7 +19,6 @@ public slots:
     void Timer1Timer();
 
 protected:
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

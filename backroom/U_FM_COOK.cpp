@@ -107,14 +107,6 @@ void TFM_COOK::btn_closeClick()
     done(mr_close);
 }
 
-bool TFM_COOK::event(QEvent *event)
-{
-    const bool handled = TKitchenScreen::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        init_form_cook();
-    return handled;
-}
-
 void TFM_COOK::showEvent(QShowEvent *event)
 {
     TKitchenScreen::showEvent(event);

@@ -9,7 +9,7 @@ class TFM_COOK : public TKitchenScreen
 public:
     explicit TFM_COOK(QWidget *parent = nullptr);
 
-    void init_form_cook();
+    void init_form_cook() override;
     void showDivisions();
     void showOrdersList(int status);
 
@@ -19,7 +19,6 @@ public slots:
 
 protected:
     QString return_label() const override;
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -48,6 +48,16 @@ inline bool fill_kitchen(TestDatabase &database, OrderFixture &fixture, int *shi
            || database.exec("SET SESSION sql_mode='ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES'");
 }
 
+// The same on SQLite alone, for a test of the window's own behaviour.
+#define KITCHEN_FIXTURE_SQLITE()                                                                                 \
+    TestDatabase database("sqlite");                                                                             \
+    QVERIFY(database.open());                                                                                    \
+    TPromptSeam seam;                                                                                            \
+    OrderFixture fixture(database);                                                                              \
+    QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));                                                    \
+    int shift = 0;                                                                                               \
+    QVERIFY2(fill_kitchen(database, fixture, &shift), qPrintable(database.lastError()))
+
 #define KITCHEN_FIXTURE_OPEN()                                                                                   \
     ORDER_FIXTURE_OPEN();                                                                                        \
     int shift = 0;                                                                                               \

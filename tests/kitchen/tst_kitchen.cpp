@@ -171,13 +171,7 @@ private slots:
 
     void unset_refresh_option_is_written_on()
     {
-        TestDatabase database("sqlite");
-        QVERIFY(database.open());
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
-        int shift = 0;
-        QVERIFY(fill_kitchen(database, fixture, &shift));
+        KITCHEN_FIXTURE_SQLITE();
         for (const QString value : {"", "2"}) {
             DM_BASE->set_option("updateListCook", value, DM_BASE->dbConnect());
             TFM_COOK form;
@@ -331,13 +325,7 @@ private slots:
 
     void leaving()
     {
-        TestDatabase database("sqlite");
-        QVERIFY(database.open());
-        TPromptSeam seam;
-        OrderFixture fixture(database);
-        QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
-        int shift = 0;
-        QVERIFY(fill_kitchen(database, fixture, &shift));
+        KITCHEN_FIXTURE_SQLITE();
         set_options({});
         QStringList asked;
         bool right = false;
@@ -377,8 +365,13 @@ private slots:
         TFM_COOCKED *first = FM_COOCKED;
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), QString("Готовые блюда"));
-        first->init_form_cook();
-        QCOMPARE(captions(first), QStringList{});
+        // Every activation loads the lists half a second later.
+        auto *load = first->findChild<QTimer *>("Timer1");
+        load->stop();
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(first, &activation);
+        QVERIFY(load->isActive());
+        QCOMPARE(load->interval(), 500);
         QTRY_COMPARE(captions(first).size(), 1);
         QCOMPARE(dish_rows(first).size(), 2);
         QVERIFY(choose_line(first, 11));
