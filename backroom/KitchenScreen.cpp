@@ -80,6 +80,12 @@ std::optional<TKitchenCellColours> TKitchenDishDelegate::colours(const QModelInd
     return result;
 }
 
+void TKitchenDishDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = (rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 void TKitchenDishDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -144,7 +150,7 @@ TKitchenScreen::TKitchenScreen(const TKitchenLook &screen_look, QWidget *parent)
     DBGridMaster->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridMaster->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridMaster->setStyleSheet("QTableView { background: #808080; color: white; font: 22pt 'Arial'; }"
-                                "QTableView::item:selected { color: black; }");
+                                "QTableView::item:selected { color: black; background: #808080; }");
     DBGridDetail = new QTableView(this);
     DBGridDetail->setObjectName("DBGridDetail");
     DBGridDetail->setModel(dishes);
@@ -220,10 +226,14 @@ void TKitchenScreen::read_options()
     currentStatus = -1;
     options = read_kitchen_options();
     chk_div->clear();
-    for (const TKitchenDivision &division : kitchen_divisions(options.personal_divs)) {
-        auto *item = new QListWidgetItem(division.name, chk_div);
-        item->setData(Qt::UserRole, division.id);
-        item->setCheckState(division.selected ? Qt::Checked : Qt::Unchecked);
+    try {
+        for (const TKitchenDivision &division : kitchen_divisions(options.personal_divs)) {
+            auto *item = new QListWidgetItem(division.name, chk_div);
+            item->setData(Qt::UserRole, division.id);
+            item->setCheckState(division.selected ? Qt::Checked : Qt::Unchecked);
+        }
+    } catch (const std::exception &error) {
+        write_screen_log(QString::fromUtf8(error.what()));
     }
     if (options.auto_update)
         TimerUpdate->start();

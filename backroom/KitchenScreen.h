@@ -36,6 +36,9 @@ public:
     std::optional<TKitchenCellColours> colours(const QModelIndex &index) const;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
 private:
     bool rightAligned;
     bool colourCheck = false;

@@ -5,6 +5,7 @@
 #include "backroom/U_FM_COOCKED.h"
 #include "backroom/U_FM_COOK.h"
 #include "core/base/RegistrySettings.h"
+#include "core/database/ConnectionStatements.h"
 #include "core/point/U_FRONT_RIGHTS.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/touch/WindowPresentation.h"
@@ -271,7 +272,13 @@ private slots:
         form.init_form_cook();
         QVERIFY(choose_line(&form, 11));
         // Another kitchen gives the dish out while this one still lists it as new.
-        QVERIFY(database.exec("UPDATE t_order SET coocked = 3 WHERE id = 11"));
+        {
+            QSqlError error;
+            QSqlDatabase other = DM_BASE->dbConnect2().open("kitchen_other", &error);
+            QVERIFY2(other.isOpen(), qPrintable(error.text()));
+            QCOMPARE(run_query(other, "UPDATE t_order SET coocked = 3 WHERE id = 11").numRowsAffected(), 1);
+            TDM_BASE::remove_connection(other);
+        }
         seam.queue(TPromptAnswer::yes());
         form.DBGridDetailDblClick();
         QCOMPARE(stage_of(database, 11).toInt(), 3);
