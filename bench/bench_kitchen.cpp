@@ -4,6 +4,7 @@
 // 1. The bare read of the current shift's kitchen lines (raw SQLite for the same rows).
 // 2. A refresh of the stage view's "Новые заказы" and "Отданные": both lists and the first order's dishes.
 // Last line: "kitchen/refresh_p95_ms: X", the slower stage's 95th percentile.
+#include "BenchSupport.h"
 #include "OrderFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -19,7 +20,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -31,15 +31,10 @@ constexpr int runs = 60;
 
 int fail(const QString &text)
 {
-    std::fprintf(stderr, "bench_kitchen: %s\n", text.toUtf8().constData());
-    return 1;
+    BenchSupport::fail("bench_kitchen", text);
 }
 
-void print(const QString &text)
-{
-    std::printf("%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
+using BenchSupport::print;
 
 // The 95th percentile of the work's time in milliseconds.
 double p95_ms(const std::function<void()> &work)
