@@ -1,3 +1,4 @@
+#include "backroom/U_BACKROOM_SLOTS.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/sync/U_DM_SYNC.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     register_sales_slots();
     register_print_slots();
     register_reload_order_slot();
+    register_backroom_slots();
     register_sync_slots();
 
     FM_MAIN->show();

@@ -194,6 +194,13 @@ void seed_menu_prices(TBackofficeTables &tables)
         {{1, 11, "2000000000011"}, {2, 11, "2000000000028"}, {3, 21, "4870001000042"}});
 }
 
+// The kitchen's preparation norms in whole minutes (s_items.cook_time); the tea has none, so the kitchen screen
+// shows one dish without a norm.
+void seed_cook_times(TBackofficeTables &tables)
+{
+    put(tables, "s_items", {"id", "cook_time"}, {{12, 3}, {13, 4}, {21, 5}, {22, 12}, {23, 2}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -207,4 +214,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_staff(tables);
     seed_menu(tables);
     seed_menu_prices(tables);
+    seed_cook_times(tables);
 }
