@@ -1,10 +1,11 @@
 #pragma once
 
-// What the synchronisation benchmarks share: a large point in the emulator, the demo sign-in, the main thread's
-// stall meter and the output.
+// What the benchmarks share: a process on a local database; for the synchronisation ones a large point in the
+// emulator, the demo sign-in, the main thread's stall meter and the output.
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 
+#include "core/base/SessionState.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/sync/U_DM_SYNC.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace BenchSupport {
@@ -49,6 +51,23 @@ inline QStringList large_table_names()
 {
     std::fprintf(stderr, "%s: %s\n", bench, text.toUtf8().constData());
     std::exit(1);
+}
+
+// For a run that returns its exit code: the failure said on the error output, and the code of a failed run.
+inline int failed(const char *bench, const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", bench, text.toUtf8().constData());
+    return 1;
+}
+
+// main() of a benchmark on a local database: its own environment and the application, the program folder found.
+inline int run_local(int &argc, char **argv, const std::function<int(const TestEnvironment &)> &run)
+{
+    TestEnvironment environment;
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    program_dir = resolve_program_dir();
+    return run(environment);
 }
 
 inline void print(const QString &text)

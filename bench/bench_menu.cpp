@@ -5,6 +5,7 @@
 // 3. The level priced by a price type for drawing (apply_price_type_to_menu).
 // 4. recalc_order of 200 lines with per-item percents, beside the same per-item lookups alone.
 // Last line: "menu/raw: R", R the time of menu_sql for the level and the search over their raw statements.
+#include "BenchSupport.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -41,17 +42,10 @@ const QString search_text = QStringLiteral("товар № 4242");
 constexpr int runs = 200;
 constexpr int order_lines = 200;
 
-[[noreturn]] void fail(const QString &text)
-{
-    std::fprintf(stderr, "bench_menu: %s\n", text.toUtf8().constData());
-    std::exit(1);
-}
+constexpr const char *bench = "bench_menu";
 
-void print(const QString &text)
-{
-    std::printf("%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
+using BenchSupport::fail;
+using BenchSupport::print;
 
 // Microseconds per run of work, over runs runs.
 double per_run_us(int count, const std::function<void()> &work)
@@ -109,17 +103,17 @@ void synchronise_large_point(TestBackoffice &backoffice, TestDatabase &db)
                              QString("menu=%1").arg(menu_entries), QString("menu_groups=%1").arg(menu_groups)},
                             &answer)
         || answer != "ok")
-        fail("the emulator did not take the large point: " + QString::fromUtf8(answer));
+        fail(bench, "the emulator did not take the large point: " + QString::fromUtf8(answer));
     QString response;
     if (!DM_HTTP->tryLogin(db.db(), TestBackoffice::demoLogin(), TestBackoffice::demoPassword(), true, response,
                            false))
-        fail("the demo workplace cannot sign in: " + response);
+        fail(bench, "the demo workplace cannot sign in: " + response);
     sync_iteration = 0;
     TDM_SYNC sync;
     sync.sync(db.db());
     point_id = BackofficeSeed::point_id;
     if (!load_configuration().isEmpty() || warehouseid == 0)
-        fail("the point's configuration did not load");
+        fail(bench, "the point's configuration did not load");
     // The stock of every good, as the remains download leaves it.
     TTransaction transaction(db.db());
     TPreparedStatement stock(db.db(), "INSERT INTO temp_remains (item_id, quantity, warehouseid) VALUES (?, ?, ?)");
@@ -140,15 +134,15 @@ int main(int argc, char *argv[])
     TPromptSeam prompts;
     TestBackoffice backoffice;
     if (!backoffice.open())
-        fail(backoffice.error());
+        fail(bench, backoffice.error());
     backoffice.pointWorkstation();
     TestDatabase db("sqlite");
     if (!db.open())
-        fail(db.lastError());
+        fail(bench, db.lastError());
     try {
         synchronise_large_point(backoffice, db);
     } catch (const std::exception &error) {
-        fail(error_text(error));
+        fail(bench, error_text(error));
     }
 
     TSalesMenu menu;
@@ -157,23 +151,23 @@ int main(int argc, char *argv[])
     int now_page = 0;
     const auto load = [&](int parent_id, const QString &text) {
         if (!menu.menu_sql(store, parent_id, first_no, now_page, text))
-            fail("menu_sql failed: " + TScreenLog::instance().lines().value(0));
+            fail(bench, "menu_sql failed: " + TScreenLog::instance().lines().value(0));
     };
     load(level_group, QString());
     // "Все" and the group itself come first.
     const qsizetype level_entries = store.size() - 2;
     if (level_entries != group_size)
-        fail(QString("the level holds %1 entries").arg(level_entries));
+        fail(bench, QString("the level holds %1 entries").arg(level_entries));
     load(0, search_text);
     const qsizetype found = store.size();
     if (found == 0)
-        fail("the search finds nothing");
+        fail(bench, "the search finds nothing");
 
     TRawStatement raw_level(db.db(), "m.parentid = ?", {level_group}, QString());
     TRawStatement raw_search(db.db(), "(i.search_item_name LIKE ? ESCAPE '!' OR UPPER(i.articul) LIKE ? ESCAPE '!')",
                              {"%" + search_text.toUpper() + "%", "%" + search_text.toUpper() + "%"}, " LIMIT 60");
     if (raw_level.run() != level_entries || raw_search.run() != found)
-        fail("the raw statements do not give menu_sql's entries");
+        fail(bench, "the raw statements do not give menu_sql's entries");
 
     const double level_us = per_run_us(runs, [&] { load(level_group, QString()); });
     const double raw_level_us = per_run_us(runs, [&] { raw_level.run(); });
@@ -218,7 +212,7 @@ int main(int argc, char *argv[])
     print(QString("recalc_order of %1 lines with per-item percents: %2 us, the lookups alone %3 us")
               .arg(order_lines).arg(recalc_us, 0, 'f', 0).arg(lookups_us, 0, 'f', 0));
     if (!TScreenLog::instance().lines().filter("Ошибка").isEmpty())
-        fail(TScreenLog::instance().lines().filter("Ошибка").join('\n'));
+        fail(bench, TScreenLog::instance().lines().filter("Ошибка").join('\n'));
     print(QString("menu/raw: %1").arg((level_us + search_us) / (raw_level_us + raw_search_us), 0, 'f', 2));
     return 0;
 }

@@ -1,6 +1,7 @@
 // An order saved and paid as a payment does it: 1 000 orders of 20 lines, each in one transaction (save_to_base,
 // pay_order, check_sum, commit; journal and stock write-off included), on SQLite in WAL mode with synchronous
 // FULL; beside plain prepared inserts of the same rows in a transaction of their own.
+#include "BenchSupport.h"
 #include "OrderFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -24,11 +25,7 @@ namespace {
 constexpr int orders = 1000;
 constexpr int lines_per_order = 20;
 
-int fail(const QString &text)
-{
-    std::fprintf(stderr, "bench_order: %s\n", qPrintable(text));
-    return 1;
-}
+constexpr const char *bench = "bench_order";
 
 double percentile(std::vector<double> values, double share)
 {
@@ -118,14 +115,14 @@ int run()
 {
     TestDatabase database("sqlite");
     if (!database.open())
-        return fail(database.lastError());
+        return BenchSupport::failed(bench, database.lastError());
     TPromptSeam seam;
     OrderFixture fixture(database);
     if (!fixture.prepare() || !fixture.open_shift())
-        return fail("no fixture: " + fixture.error());
+        return BenchSupport::failed(bench, "no fixture: " + fixture.error());
     if (!database.exec("INSERT INTO temp_remains (item_id,quantity,warehouseid) VALUES (500,1e9,7),(501,1e9,7),"
                        "(502,1e9,7),(503,1e9,7)"))
-        return fail(database.lastError());
+        return BenchSupport::failed(bench, database.lastError());
     warn_about_remains = 1;
     const QString mode = database.scalar("PRAGMA journal_mode").toString();
     const int synchronous = database.scalar("PRAGMA synchronous").toInt();
@@ -138,13 +135,15 @@ int run()
         const double stored = store_order(order);
         const double inserted = plain.run(order);
         if (stored < 0 || inserted < 0)
-            return fail(QString("order %1 failed: %2").arg(order).arg(seam.shown.isEmpty() ? QString("plain insert")
-                                                                                          : seam.shown.last().text));
+            return BenchSupport::failed(bench, QString("order %1 failed: %2")
+                                                   .arg(order)
+                                                   .arg(seam.shown.isEmpty() ? QString("plain insert")
+                                                                             : seam.shown.last().text));
         store_ms.push_back(stored);
         plain_ms.push_back(inserted);
     }
     if (!seam.shown.isEmpty())
-        return fail("shown: " + seam.shown.last().text);
+        return BenchSupport::failed(bench, "shown: " + seam.shown.last().text);
     std::printf("SQLite journal_mode %s, synchronous %d; %d orders of %d lines, stock and journal included\n",
                 qPrintable(mode), synchronous, orders, lines_per_order);
     std::printf("store (save, pay, check, commit): p50 %.3f ms, p99 %.3f ms\n", percentile(store_ms, 0.5),
@@ -159,9 +158,5 @@ int run()
 
 int main(int argc, char **argv)
 {
-    TestEnvironment environment;
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    program_dir = resolve_program_dir();
-    return run();
+    return BenchSupport::run_local(argc, argv, [](const TestEnvironment &) { return run(); });
 }

@@ -1,6 +1,7 @@
 // The receipt of a paid 20-line order printed 200 times on SQLite to PDF files through the print module; beside
 // it, the same receipt's parts alone: the two print queries, the template's loading, filling and preparation,
 // and the painting into a file.
+#include "BenchSupport.h"
 #include "OrderFixture.h"
 #include "PrintFixture.h"
 #include "TestDatabase.h"
@@ -27,11 +28,7 @@ namespace {
 constexpr int receipts = 200;
 constexpr int lines_per_order = 20;
 
-int fail(const QString &text)
-{
-    std::fprintf(stderr, "bench_print: %s\n", qPrintable(text));
-    return 1;
-}
+constexpr const char *bench = "bench_print";
 
 // Milliseconds per run of the step, run `receipts` times.
 double per_run(const std::function<void()> &step)
@@ -48,12 +45,12 @@ int run(const TestEnvironment &environment)
     environment.installProgramFiles();
     TestDatabase database("sqlite");
     if (!database.open())
-        return fail(database.lastError());
+        return BenchSupport::failed(bench, database.lastError());
     TPromptSeam seam;
     OrderFixture fixture(database);
     PrintFixture print(fixture, database);
     if (!fixture.prepare() || !print.prepare())
-        return fail("no fixture: " + fixture.error() + print.error());
+        return BenchSupport::failed(bench, "no fixture: " + fixture.error() + print.error());
     order_header_struct header = OrderFixture::header(5);
     order_table_type lines;
     for (int line = 0; line < lines_per_order; ++line)
@@ -62,7 +59,7 @@ int run(const TestEnvironment &environment)
     header.payment_id = OrderFixture::cash_type;
     header.sum_from_client = header.total_sum;
     if (id == 0 || !PrintFixture::pay(header, 1))
-        return fail("the order was not saved and paid: " + print.error());
+        return BenchSupport::failed(bench, "the order was not saved and paid: " + print.error());
     const QSqlDatabase db = database.db();
     DM_PRINT = new TDM_PRINT;
 
@@ -92,9 +89,9 @@ int run(const TestEnvironment &environment)
     delete DM_PRINT;
     DM_PRINT = nullptr;
     if (files != receipts)
-        return fail(QString("%1 receipts written of %2").arg(files).arg(receipts));
+        return BenchSupport::failed(bench, QString("%1 receipts written of %2").arg(files).arg(receipts));
     if (!seam.shown.isEmpty())
-        return fail("shown: " + seam.shown.last().text);
+        return BenchSupport::failed(bench, "shown: " + seam.shown.last().text);
     std::printf("%d receipts of a paid %d-line order on SQLite to PDF\n", receipts, lines_per_order);
     std::printf("queries (header and lines):       %.3f ms\n", queries);
     std::printf("template load, fill and prepare:  %.3f ms\n", preparation);
@@ -107,9 +104,5 @@ int run(const TestEnvironment &environment)
 
 int main(int argc, char **argv)
 {
-    TestEnvironment environment;
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    program_dir = resolve_program_dir();
-    return run(environment);
+    return BenchSupport::run_local(argc, argv, run);
 }

@@ -1,3 +1,4 @@
+#include "BackofficeTest.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -50,12 +51,10 @@ QString launcher_server_version()
 
 }
 
-class TestSignIn : public QObject
+class TestSignIn : public TBackofficeTest
 {
     Q_OBJECT
 private:
-    TestBackoffice backoffice;
-
     bool signIn(TestDatabase &db, bool checkSave = true, QString *response = nullptr)
     {
         QString answer;
@@ -67,13 +66,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-    }
-
-    void cleanupTestCase() { backoffice.close(); }
-
     void init()
     {
         QVERIFY(backoffice.resetSignedOut());

@@ -1,3 +1,4 @@
+#include "BackofficeTest.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -39,20 +40,10 @@ menu_store_type loaded(TSalesMenu &menu, int parent_id, const QString &text = QS
 }
 
 // The demo chain's menu as a synchronisation with the emulator delivers it, on both kinds.
-class TestDemoMenu : public QObject
+class TestDemoMenu : public TBackofficeTest
 {
     Q_OBJECT
-private:
-    TestBackoffice backoffice;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-    }
-
-    void cleanupTestCase() { backoffice.close(); }
-
     void synchronised_menu_data() { TestDatabase::addKinds(); }
     void synchronised_menu()
     {

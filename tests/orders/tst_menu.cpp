@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuTest.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
@@ -55,16 +56,10 @@ const QString menu_error = QStringLiteral("Ошибка выполнения з�
 }
 
 // The menu store of the order screen: levels, the group path, searches, marks and stock, on both kinds.
-class TestMenu : public QObject
+class TestMenu : public TMenuTest
 {
     Q_OBJECT
-private:
-    TDatabase menus;
-
 private slots:
-    void init() { TScreenLog::instance().clear(); }
-    void cleanupTestCase() { menus.close(); }
-
     void levels_data()
     {
         QTest::addColumn<QString>("kind");
@@ -404,3 +399,4 @@ private slots:
 
 KUMBREX_TEST_MAIN(TestMenu)
 #include "tst_menu.moc"
+#include "moc_MenuTest.cpp"

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuTest.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
@@ -46,16 +47,10 @@ order_table_struct line_of(int pos_id, int item_id, double price)
 }
 
 // Item prices, price types and per-item percents, on both kinds.
-class TestPrices : public QObject
+class TestPrices : public TMenuTest
 {
     Q_OBJECT
-private:
-    TDatabase menus;
-
 private slots:
-    void init() { TScreenLog::instance().clear(); }
-    void cleanupTestCase() { menus.close(); }
-
     void item_price_data()
     {
         QTest::addColumn<QString>("kind");
@@ -258,3 +253,4 @@ private slots:
 
 KUMBREX_TEST_MAIN(TestPrices)
 #include "tst_prices.moc"
+#include "moc_MenuTest.cpp"

@@ -1,3 +1,4 @@
+#include "BackofficeTest.h"
 #include "SyncTestSupport.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
@@ -48,11 +49,10 @@ qsizetype offset_after_line(const QByteArray &text, int row)
 
 // The synchronisation on a poor link and under cut power, against the emulator: replies cut short, slow replies
 // and a run killed in the middle of its first structure series.
-class TestFaults : public QObject
+class TestFaults : public TBackofficeTest
 {
     Q_OBJECT
 private:
-    TestBackoffice backoffice;
     TDM_SYNC sync;
 
     QByteArray clients_reply(const QString &mark)
@@ -67,13 +67,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-    }
-
-    void cleanupTestCase() { backoffice.close(); }
-
     void init()
     {
         QVERIFY(backoffice.resetSignedOut());

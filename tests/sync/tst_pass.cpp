@@ -1,3 +1,4 @@
+#include "BackofficeTest.h"
 #include "SyncTestSupport.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
@@ -34,21 +35,13 @@ bool table_exists(TestDatabase &db, const QString &table)
 }
 
 // The download pass and its steps, run on the main connection against the emulator.
-class TestPass : public QObject
+class TestPass : public TBackofficeTest
 {
     Q_OBJECT
 private:
-    TestBackoffice backoffice;
     TDM_SYNC sync;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-    }
-
-    void cleanupTestCase() { backoffice.close(); }
-
     void init()
     {
         QVERIFY(backoffice.resetSignedOut());
