@@ -13,3 +13,4 @@ std::function<void()> clear_request_menu_slot;
 std::function<bool(int, const QSqlDatabase &, bool)> print_order_slot;
 std::function<bool(int, const QSqlDatabase &, const QString &, bool)> print_ord_pay_slot;
 std::function<bool(int, const QSqlDatabase &)> printPrepay_slot;
+std::function<bool(int, const QSqlDatabase &, const QString &)> print_sub_ord_slot;

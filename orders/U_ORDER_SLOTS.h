@@ -48,3 +48,6 @@ extern std::function<bool(int order_id, const QSqlDatabase &con, const QString &
     print_ord_pay_slot;
 // The pre-payment receipt of the order; a failure is shown to the user. Empty: nothing printed.
 extern std::function<bool(int order_id, const QSqlDatabase &con)> printPrepay_slot;
+// The kitchen tickets ("sub") or refusal tickets ("unsub") of the order's lines not yet sent to their kitchens; a
+// failure is shown to the user. Empty: nothing printed.
+extern std::function<bool(int order_id, const QSqlDatabase &con, const QString &type_)> print_sub_ord_slot;

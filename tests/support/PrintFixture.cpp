@@ -50,7 +50,7 @@ bool PrintFixture::prepare()
         failure = database.lastError();
         return false;
     }
-    if (!database.applySchema({"s_subdivision", "d_ofd_numbers"})
+    if (!database.applySchema({"s_subdivision", "s_printers", "d_ofd_numbers"})
         || !database.exec("INSERT INTO s_subdivision (id,name,printerid) VALUES (1,'Кухня',0)")
         || !database.exec("UPDATE s_automated_point SET nameForPrint=?, infostring=? WHERE id=?",
                           {"Кафе \"У моря\"", "Спасибо за визит!", OrderFixture::point})) {
