@@ -15,6 +15,7 @@
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_DM_REPORTS.h"
 #include "payment/U_DM_WEB_KASSA.h"
+#include "payment/U_PRINT_THREAD.h"
 #include "venue/U_DM_URV.h"
 
 #include <QFileInfo>
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     register_work_base_slots();
     register_sales_slots();
     register_print_slots();
+    register_print_thread_slots();
     register_sync_slots();
 
     FM_MAIN->show();
