@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "core/base/SessionState.h"
+#include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
@@ -190,6 +191,41 @@ private slots:
         stop_print_thread();
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!QSqlDatabase::contains("db_connect_print"));
+    }
+
+    // With the real documents: a kitchen request and a bill request give two PDFs, the lines and the order marked
+    // printed and no rows left.
+    void real_documents_data()
+    {
+        QTest::addColumn<QString>("kind");
+        TestDatabase::newRow("sqlite", "kitchen and bill");
+    }
+    void real_documents()
+    {
+        PRINT_FIXTURE_OPEN();
+        QVERIFY(database.applySchema({"r_print_order"}));
+        QVERIFY(database.exec("UPDATE s_subdivision SET printerid=1 WHERE id=1"));
+        QVERIFY(database.exec("INSERT INTO s_printers (id,name,sysname) VALUES (1,'Кухня','PDF')"));
+        order_header_struct header = OrderFixture::header();
+        order_table_type lines = {OrderFixture::line(OrderFixture::soup, 2, 100)};
+        const int id = print.save(header, lines);
+        QVERIFY2(id > 0, qPrintable(print.error()));
+        const QString folder = get_documents_folder() + "/Kumbrex_Check";
+        QDir(folder).removeRecursively();
+        DM_PRINT = new TDM_PRINT;
+        QVERIFY(insert_requests(database, {{1, id, 1}, {2, id, 2}}));
+        start_print_thread(std::make_shared<TPrintQueuePrinter>(), 20);
+        QTRY_COMPARE_WITH_TIMEOUT(database.scalar("SELECT COUNT(*) FROM r_print_order").toInt(), 0, 30000);
+        stop_print_thread();
+        delete DM_PRINT;
+        DM_PRINT = nullptr;
+        const QStringList files = QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files.filter("_subschet").size(), 1);
+        QCOMPARE(files.filter("_PrePay").size(), 1);
+        QCOMPARE(fixture.count("t_order", "orderid=? AND printed=0", {id}), 0);
+        QCOMPARE(database.scalar("SELECT printed FROM d_order WHERE id=?", {id}).toInt(), 1);
+        QCOMPARE(seam.shown.size(), 0);
     }
 };
 
