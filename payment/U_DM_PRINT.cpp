@@ -1,5 +1,6 @@
 #include "payment/U_DM_PRINT.h"
 
+#include "core/base/FormatSettings.h"
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
@@ -171,7 +172,8 @@ void TDM_PRINT::finish(const TDocumentOutcome &outcome)
         show_message(outcome.message);
 }
 
-bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text)
+bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text,
+                             bool log_failure)
 {
     TDocumentOutcome outcome;
     {
@@ -182,6 +184,8 @@ bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_p
             if (failure_text.isEmpty())
                 throw;
             outcome.message = failure_text + error_text(error);
+            if (log_failure)
+                write_screen_log(outcome.message);
         }
     }
     finish(outcome);
@@ -488,6 +492,66 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDat
     TDocumentOutcome printed;
     printed.printed = true;
     return printed;
+}
+
+TDM_PRINT::TDocumentOutcome TDM_PRINT::print_slip(const QString &template_file,
+                                                  const QList<std::pair<QString, QVariant>> &variables,
+                                                  const QString &role, const QString &document_name)
+{
+    report.load(template_file);
+    for (const auto &[name, value] : variables)
+        report.setVariable(name, value);
+    prepare_and_print(role, QString(), document_name);
+    TDocumentOutcome printed;
+    printed.printed = true;
+    return printed;
+}
+
+bool TDM_PRINT::print_cash_operation(const QString &type_, const QString &org, const QString &client,
+                                     const QString &value, const QString &employee, const QString &comment,
+                                     const QString &number, const QString &type_in_out)
+{
+    const QString type = type_ == "add" ? QStringLiteral("Поступление") : QStringLiteral("Изъятие");
+    try {
+        return run_document([&] {
+            return print_slip(program_dir + "/reports/cash_in_out.fr3",
+                              {{"type", type}, {"org", org}, {"type_in_out", type_in_out}, {"number", number},
+                               {"employee", employee}, {"client", client}, {"value", value}, {"comment", comment},
+                               {"dt", date_time_to_str(QDateTime::currentDateTime())}},
+                              "final", type + " №" + number);
+        }, QString());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TDM_PRINT::print_depositadd(const QString &Aemployee_id, const QString &Aclient_id, const QString &Avalue,
+                                 const QSqlDatabase &con)
+{
+    return run_document([&] {
+        QSqlQuery client = run_query(con, "SELECT name FROM s_clients WHERE id=?", {Aclient_id});
+        const QString client_name = client.next() ? client.value(0).toString() : QString();
+        QSqlQuery employee = run_query(con, "SELECT name FROM s_employee WHERE id=?", {Aemployee_id});
+        const QString employee_name = employee.next() ? employee.value(0).toString() : QString();
+        return print_slip(template_path("depositAdd"),
+                          {{"fio", client_name}, {"employ", employee_name}, {"depos", Avalue},
+                           {"dtime", date_time_to_str(QDateTime::currentDateTime())}, {"wpoint", point_name},
+                           {"wuser", workplace_name}},
+                          "pre", "Пополнение депозита");
+    }, QStringLiteral("Ошибка печати чека пополнения депозита! "), true);
+}
+
+bool TDM_PRINT::print_qrcode(const QString &Aqrcode, const QString &Asum)
+{
+    return run_document([&] {
+        report.load(template_path("qrPay"));
+        report.setVariable("all_sum", Asum);
+        report.setBarcodeData("Barcode2D1", Aqrcode);
+        prepare_and_print("pre", QString(), "QR код на оплату");
+        TDocumentOutcome outcome;
+        outcome.printed = true;
+        return outcome;
+    }, QStringLiteral("Ошибка печати QR кода (счета на оплату)! "), true);
 }
 
 bool TDM_PRINT::print_sub_ord(int order_id, const QSqlDatabase &con, const QString &type_)

@@ -114,7 +114,8 @@ private slots:
         program_dir = environment.programDir();
     }
 
-    void cleanup() { stop_print_thread(); }
+    // A test stops its thread before its database goes.
+    void cleanup() { QVERIFY(!print_thread_running()); }
 
     // Every status in row order on the thread's own connection, a row written mid-pass served next pass, the
     // table emptied; the connection removed once stopped.
@@ -153,6 +154,7 @@ private slots:
         start_print_thread(recorder, 20);
         QTRY_COMPARE_WITH_TIMEOUT(database.scalar("SELECT COUNT(*) FROM r_print_order").toInt(), 0, 10000);
         QCOMPARE(recorder->kinds(), QStringList({"11 printed"}));
+        stop_print_thread();
     }
 
     // A receipt that raises ends the thread: its text shown on the main thread, the connection removed, the
