@@ -212,8 +212,7 @@ private slots:
         order_table_type lines = {OrderFixture::line(OrderFixture::soup, 2, 100)};
         const int id = print.save(header, lines);
         QVERIFY2(id > 0, qPrintable(print.error()));
-        const QString folder = get_documents_folder() + "/Kumbrex_Check";
-        QDir(folder).removeRecursively();
+        QDir(PrintFixture::check_folder()).removeRecursively();
         DM_PRINT = new TDM_PRINT;
         QVERIFY(insert_requests(database, {{1, id, 1}, {2, id, 2}}));
         start_print_thread(std::make_shared<TPrintQueuePrinter>(), 20);
@@ -221,7 +220,7 @@ private slots:
         stop_print_thread();
         delete DM_PRINT;
         DM_PRINT = nullptr;
-        const QStringList files = QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+        const QStringList files = PrintFixture::printed_documents().keys();
         QCOMPARE(files.size(), 2);
         QCOMPARE(files.filter("_subschet").size(), 1);
         QCOMPARE(files.filter("_PrePay").size(), 1);

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 // The cash, deposit and QR code slips read back from their PDF files, and the QR code's failure message.
@@ -24,8 +23,6 @@ public:
 private:
     const TestEnvironment &environment;
 
-    static QString folder() { return get_documents_folder() + "/Kumbrex_Check"; }
-
 private slots:
     void initTestCase()
     {
@@ -37,7 +34,7 @@ private slots:
 
     void init()
     {
-        QDir(folder()).removeRecursively();
+        QDir(PrintFixture::check_folder()).removeRecursively();
         TScreenLog::instance().clear();
         DM_PRINT = new TDM_PRINT;
     }
@@ -85,12 +82,9 @@ private slots:
             QVERIFY(DM_PRINT->print_depositadd(QString::number(OrderFixture::employee), "8", "750", database.db()));
         } else
             QVERIFY(DM_PRINT->print_qrcode("https://pay.example/1", "1250"));
-        const QStringList files = QDir(folder()).entryList({"*.pdf"}, QDir::Files);
+        const QMap<QString, QString> files = PrintFixture::printed_documents();
         QCOMPARE(files.size(), 1);
-        QProcess tool;
-        tool.start("pdftotext", {"-layout", folder() + "/" + files.first(), "-"});
-        QVERIFY(tool.waitForFinished(30000));
-        const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+        const QString text = files.first();
         for (const QString &wanted : present)
             QVERIFY2(text.contains(wanted), qPrintable(wanted + " missing in\n" + text));
         for (const QString &unwanted : absent)
@@ -114,7 +108,7 @@ private slots:
         QVERIFY2(seam.shown[1].text.startsWith("Ошибка печати чека пополнения депозита! "),
                  qPrintable(seam.shown[1].text));
         QCOMPARE(TScreenLog::instance().lines().size(), 2);
-        QVERIFY(QDir(folder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+        QVERIFY(QDir(PrintFixture::check_folder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
     }
 };
 

@@ -13,30 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
-
-namespace {
-
-QString check_folder()
-{
-    return get_documents_folder() + "/Kumbrex_Check";
-}
-
-// The text of each PDF in Kumbrex_Check by file name.
-QMap<QString, QString> printed_files()
-{
-    QMap<QString, QString> texts;
-    for (const QString &file : QDir(check_folder()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
-        QProcess tool;
-        tool.start("pdftotext", {"-layout", check_folder() + "/" + file, "-"});
-        tool.waitForFinished(30000);
-        texts[file] = QString::fromUtf8(tool.readAllStandardOutput());
-    }
-    return texts;
-}
-
-}
 
 // Kitchen and refusal tickets of orders saved through the order store, on both kinds, to file printers named
 // after their kitchens, read back from their PDF files; on the ATOL register as text lines.
@@ -87,7 +64,7 @@ private slots:
 
     void init()
     {
-        QDir(check_folder()).removeRecursively();
+        QDir(PrintFixture::check_folder()).removeRecursively();
         TScreenLog::instance().clear();
         DeviceDrivers::clearSettings();
         DeviceDrivers::clearFprnM45Journal();
@@ -114,7 +91,7 @@ private slots:
         const int id = order(print);
         QVERIFY2(id > 0, qPrintable(print.error()));
         QVERIFY(DM_PRINT->print_sub_ord(id, database.db(), "sub"));
-        const QMap<QString, QString> files = printed_files();
+        const QMap<QString, QString> files = PrintFixture::printed_documents();
         QCOMPARE(files.size(), 2);
         for (auto file = files.begin(); file != files.end(); ++file) {
             const bool hot = file.key().contains("PDF hot");
@@ -129,7 +106,7 @@ private slots:
         QCOMPARE(OrderFixture::journal(jt_print_ticket),
                  QStringList({"Печать подзаказника счета №1\r\nСодержимое: \r\nЧай X 1; Бар\r\n"}));
         QVERIFY(!DM_PRINT->print_sub_ord(id, database.db(), "sub"));
-        QCOMPARE(printed_files().size(), 2);
+        QCOMPARE(PrintFixture::printed_documents().size(), 2);
         QCOMPARE(seam.shown.size(), 0);
     }
 
@@ -145,7 +122,7 @@ private slots:
         QCOMPARE(unprinted(fixture, id), 1);
         QVERIFY(DM_PRINT->print_sub_ord(id, database.db(), "refuse"));
         QCOMPARE(unprinted(fixture, id), 0);
-        const QMap<QString, QString> files = printed_files();
+        const QMap<QString, QString> files = PrintFixture::printed_documents();
         QCOMPARE(files.size(), 3);
         const QStringList refusals = QStringList(files.keys()).filter("_unsubschet");
         QCOMPARE(refusals.size(), 1);
@@ -186,7 +163,7 @@ private slots:
         const int id = order(print);
         QVERIFY(id > 0);
         QVERIFY(DM_PRINT->print_sub_ord(id, database.db(), "sub"));
-        const QStringList files = printed_files().keys();
+        const QStringList files = PrintFixture::printed_documents().keys();
         QCOMPARE(files.size(), 2);
         QVERIFY2(!files.filter(file).isEmpty(), qPrintable(files.join(",")));
         const QString lines = TScreenLog::instance().lines().join("\n") + "\n";
@@ -203,7 +180,7 @@ private slots:
         const int id = order(print);
         QVERIFY(id > 0);
         QVERIFY(!DM_PRINT->print_sub_ord(id, database.db(), "sub"));
-        QVERIFY(printed_files().isEmpty());
+        QVERIFY(PrintFixture::printed_documents().isEmpty());
         QCOMPARE(unprinted(fixture, id), 3);
         QCOMPARE(seam.shown.size(), 0);
     }
@@ -219,7 +196,7 @@ private slots:
         const int id = order(print, false, 8);
         QVERIFY(id > 0);
         QVERIFY(DM_PRINT->print_sub_ord(id, database.db(), "sub"));
-        for (const QString &text : printed_files())
+        for (const QString &text : PrintFixture::printed_documents())
             QVERIFY2(text.contains("Клиент:") && text.contains("Петров Пётр") && !text.contains("Сотрудник:"),
                      qPrintable(text));
     }
@@ -252,7 +229,7 @@ private slots:
         QCOMPARE(journal.mid(0, ticket.size()), ticket);
         QVERIFY2(journal.value(1).startsWith("Дата: "), qPrintable(journal.value(1)));
         QVERIFY(journal.mid(ticket.size()).contains("1) Чай"));
-        QVERIFY(printed_files().isEmpty());
+        QVERIFY(PrintFixture::printed_documents().isEmpty());
     }
 };
 
