@@ -18,3 +18,4 @@ std::function<void()> show_print_sticker_form_slot;
 std::function<bool(int object_id, int order_id, int mode)> set_object_order_link_slot;
 std::function<QString(int order_id, const QString &operation)> print_fiscal_check_slot;
 std::function<bool(int, int &, int &, double &)> get_discount_inf_slot;
+std::function<bool(int, const QSqlDatabase &, const QString &)> print_sub_ord_slot;

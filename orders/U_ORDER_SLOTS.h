@@ -66,3 +66,6 @@ extern std::function<QString(int order_id, const QString &operation)> print_fisc
 // card; empty: no card.
 extern std::function<bool(int discount_id, int &use_position_discount, int &use_sum_discount, double &sum_value)>
     get_discount_inf_slot;
+// The kitchen tickets ("sub") or refusal tickets ("unsub") of the order's lines not yet sent to their kitchens; a
+// failure is shown to the user. Empty: nothing printed.
+extern std::function<bool(int order_id, const QSqlDatabase &con, const QString &type_)> print_sub_ord_slot;

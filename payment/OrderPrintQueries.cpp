@@ -148,3 +148,59 @@ QSqlQuery kitchen_header_print_sql(int order_id, const QSqlDatabase &con)
                      "WHERE d.id=? AND EXISTS (SELECT 1 FROM t_order t WHERE t.orderid=d.id AND t.printed=0)",
                      {order_id});
 }
+
+QSqlQuery kitchen_printers_print_sql(int order_id, const QSqlDatabase &con)
+{
+    return run_query(con,
+                     "SELECT DISTINCT p.id AS prn_id, p.sysname AS prnsys_name, p.name AS prn_name "
+                     "FROM t_order t "
+                     "JOIN s_subdivision s ON s.id=t.printerid "
+                     "JOIN s_printers p ON p.id=s.printerid "
+                     "WHERE t.orderid=? AND t.printed=0 AND (t.complex IS NULL OR t.complex=0) "
+                     "ORDER BY p.id",
+                     {order_id});
+}
+
+namespace {
+
+// The ticket lines of one kitchen printer; refused picks the negative quantities.
+QSqlQuery ticket_lines_sql(int order_id, int printer_id, const QSqlDatabase &con, bool refused)
+{
+    const bool mysql = !is_sqlite(con);
+    const QString count =
+        mysql && !refused ? "CASE WHEN g.quantity=ROUND(g.quantity) THEN " + decimals("g.quantity", 0) + " ELSE "
+                                + decimals("g.quantity", 3) + " END"
+                          : QStringLiteral("g.quantity");
+    const QString statement =
+        "SELECT CASE WHEN pi.id IS NULL THEN IFNULL(i.name,'') ELSE "
+        + joined({"IFNULL(i.name,'')", "' ('", "pi.name", "')'"}, mysql) + " END AS item_name, f.price AS price, "
+        + count + " AS count, dvs.name AS dvs_name, dvs.id AS dvs_id, f.dt AS dt, "
+        "CASE WHEN f.note IS NULL OR f.note='' THEN '' ELSE " + joined({"' ('", "f.note", "')'"}, mysql)
+        + " END AS note" + (refused ? ", f.printed AS printed" : "")
+        + " FROM (SELECT MIN(t.id) AS first_id, SUM(t.quantity) AS quantity "
+          "FROM t_order t "
+          "LEFT JOIN s_items ti ON ti.id=t.itemid "
+          "JOIN s_subdivision ts ON ts.id=t.printerid "
+          "WHERE t.orderid=? AND t.printed=0 AND (ti.complex IS NULL OR ti.complex=0) AND ts.printerid=? AND "
+        + (refused ? "t.quantity<0" : "t.quantity>0")
+        + " GROUP BY t.itemid, t.parentid, t.note) g "
+          "JOIN t_order f ON f.id=g.first_id "
+          "LEFT JOIN s_items i ON i.id=f.itemid "
+          "LEFT JOIN t_order pt ON pt.id=f.parentid AND f.parentid<>0 "
+          "LEFT JOIN s_items pi ON pi.id=pt.itemid "
+          "LEFT JOIN s_subdivision dvs ON dvs.id=f.printerid "
+          "ORDER BY dvs.printerid, dvs.id, g.first_id";
+    return run_query(con, statement, {order_id, printer_id});
+}
+
+}
+
+QSqlQuery kitchen_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con)
+{
+    return ticket_lines_sql(order_id, printer_id, con, false);
+}
+
+QSqlQuery refusal_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con)
+{
+    return ticket_lines_sql(order_id, printer_id, con, true);
+}

@@ -14,3 +14,11 @@ QSqlQuery order_header_print_sql(int order_id, const QSqlDatabase &con);
 QSqlQuery order_lines_print_sql(int order_id, const QSqlDatabase &con);
 // One row while the order has a line not yet printed on a kitchen ticket, none otherwise.
 QSqlQuery kitchen_header_print_sql(int order_id, const QSqlDatabase &con);
+
+// The kitchen printers (prn_id, prnsys_name, prn_name) reached through the subdivisions of the order's lines not yet
+// printed on a kitchen ticket, combo lines left out, by printer id.
+QSqlQuery kitchen_printers_print_sql(int order_id, const QSqlDatabase &con);
+// The order's unprinted lines of that kitchen printer, combos left out, grouped by item, parent line and note: new
+// lines (quantity above 0) for a kitchen ticket, refused lines (below 0) for a refusal ticket.
+QSqlQuery kitchen_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con);
+QSqlQuery refusal_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con);

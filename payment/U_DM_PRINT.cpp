@@ -1,5 +1,6 @@
 #include "payment/U_DM_PRINT.h"
 
+#include "core/base/FormatSettings.h"
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
@@ -115,6 +116,38 @@ QString absolute_text(const QVariant &value)
     return reportValueText(std::fabs(reportValueText(value).toDouble()));
 }
 
+// A ticket's lines for the ATOL register: each kitchen's name between rules, then "n) item" and its count.
+QStringList ticket_body(const ReportData &lines)
+{
+    const int name = lines.column("item_name");
+    const int count = lines.column("count");
+    const int division = lines.column("dvs_name");
+    QStringList body;
+    QString previous;
+    for (int n = 0; n < lines.rows.size(); ++n) {
+        const QVariantList &row = lines.rows[n];
+        const QString kitchen = reportValueText(row[division]);
+        if (n == 0 || kitchen != previous)
+            body << QStringLiteral("--------------") << kitchen << QStringLiteral("--------------");
+        previous = kitchen;
+        body << QString::number(n + 1) + ") " + reportValueText(row[name]) << "Кол-во: " + reportValueText(row[count]);
+    }
+    return body;
+}
+
+// The journal's list of a ticket's lines: "item" X count; kitchen, one a line.
+QString ticket_journal(const ReportData &lines)
+{
+    const int name = lines.column("item_name");
+    const int count = lines.column("count");
+    const int division = lines.column("dvs_name");
+    QString text;
+    for (const QVariantList &row : lines.rows)
+        text += "\"" + reportValueText(row[name]) + "\" X " + reportValueText(row[count]) + "; "
+                + reportValueText(row[division]) + "\r\n";
+    return text;
+}
+
 }
 
 TDM_PRINT::TDM_PRINT(QObject *parent) : QObject(parent), list_prn(ReportPrinters::installed()) {}
@@ -139,7 +172,8 @@ void TDM_PRINT::finish(const TDocumentOutcome &outcome)
         show_message(outcome.message);
 }
 
-bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text)
+bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text,
+                             bool log_failure)
 {
     TDocumentOutcome outcome;
     {
@@ -150,6 +184,8 @@ bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_p
             if (failure_text.isEmpty())
                 throw;
             outcome.message = failure_text + error_text(error);
+            if (log_failure)
+                write_screen_log(outcome.message);
         }
     }
     finish(outcome);
@@ -264,8 +300,13 @@ ReportData TDM_PRINT::attach_order_lines(int order_id, const QSqlDatabase &con)
 
 void TDM_PRINT::prepare_and_print(const QString &role, const QString &copy_ending, const QString &document_name)
 {
+    prepare_and_print_on(get_printer_by_role(role), copy_ending, document_name);
+}
+
+void TDM_PRINT::prepare_and_print_on(const QString &printer, const QString &copy_ending,
+                                     const QString &document_name)
+{
     const PreparedReport prepared = report.prepare();
-    const QString printer = get_printer_by_role(role);
     QString file;
     if (ReportPrinters::isFilePrinter(printer))
         file = ReportPrinters::checkFilePath(get_documents_folder(),
@@ -453,6 +494,181 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDat
     return printed;
 }
 
+TDM_PRINT::TDocumentOutcome TDM_PRINT::print_slip(const QString &template_file,
+                                                  const QList<std::pair<QString, QVariant>> &variables,
+                                                  const QString &role, const QString &document_name)
+{
+    report.load(template_file);
+    for (const auto &[name, value] : variables)
+        report.setVariable(name, value);
+    prepare_and_print(role, QString(), document_name);
+    TDocumentOutcome printed;
+    printed.printed = true;
+    return printed;
+}
+
+bool TDM_PRINT::print_cash_operation(const QString &type_, const QString &org, const QString &client,
+                                     const QString &value, const QString &employee, const QString &comment,
+                                     const QString &number, const QString &type_in_out)
+{
+    const QString type = type_ == "add" ? QStringLiteral("Поступление") : QStringLiteral("Изъятие");
+    try {
+        return run_document([&] {
+            return print_slip(program_dir + "/reports/cash_in_out.fr3",
+                              {{"type", type}, {"org", org}, {"type_in_out", type_in_out}, {"number", number},
+                               {"employee", employee}, {"client", client}, {"value", value}, {"comment", comment},
+                               {"dt", date_time_to_str(QDateTime::currentDateTime())}},
+                              "final", type + " №" + number);
+        }, QString());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TDM_PRINT::print_depositadd(const QString &Aemployee_id, const QString &Aclient_id, const QString &Avalue,
+                                 const QSqlDatabase &con)
+{
+    return run_document([&] {
+        QSqlQuery client = run_query(con, "SELECT name FROM s_clients WHERE id=?", {Aclient_id});
+        const QString client_name = client.next() ? client.value(0).toString() : QString();
+        QSqlQuery employee = run_query(con, "SELECT name FROM s_employee WHERE id=?", {Aemployee_id});
+        const QString employee_name = employee.next() ? employee.value(0).toString() : QString();
+        return print_slip(template_path("depositAdd"),
+                          {{"fio", client_name}, {"employ", employee_name}, {"depos", Avalue},
+                           {"dtime", date_time_to_str(QDateTime::currentDateTime())}, {"wpoint", point_name},
+                           {"wuser", workplace_name}},
+                          "pre", "Пополнение депозита");
+    }, QStringLiteral("Ошибка печати чека пополнения депозита! "), true);
+}
+
+bool TDM_PRINT::print_qrcode(const QString &Aqrcode, const QString &Asum)
+{
+    return run_document([&] {
+        report.load(template_path("qrPay"));
+        report.setVariable("all_sum", Asum);
+        report.setBarcodeData("Barcode2D1", Aqrcode);
+        prepare_and_print("pre", QString(), "QR код на оплату");
+        TDocumentOutcome outcome;
+        outcome.printed = true;
+        return outcome;
+    }, QStringLiteral("Ошибка печати QR кода (счета на оплату)! "), true);
+}
+
+bool TDM_PRINT::print_sub_ord(int order_id, const QSqlDatabase &con, const QString &type_)
+{
+    return run_document([&] { return fill_and_print_tickets(order_id, con, type_ == "sub"); }, QString());
+}
+
+QString TDM_PRINT::kitchen_printer(const QString &sysname) const
+{
+    const auto installed = [this](const QString &name) {
+        for (const QString &printer : list_prn)
+            if (printer.compare(name, Qt::CaseInsensitive) == 0)
+                return printer;
+        return QString();
+    };
+    QString printer = sysname;
+    if (installed(printer).isEmpty()) {
+        write_screen_log("Принтер: \"" + sysname + "\" не найден в системе!");
+        printer = sysname.mid(sysname.lastIndexOf('\\') + 1);
+        write_screen_log("Попытка найти принтер:\"" + printer + "\" системе!");
+    }
+    const QString found = installed(printer);
+    if (!found.isEmpty())
+        return found;
+    write_screen_log("Использовался принтер по умолчанию! Не найден \"" + printer + "\" в системе!");
+    return get_printer_by_role("sub");
+}
+
+TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_tickets(int order_id, const QSqlDatabase &con, bool kitchen)
+{
+    TDocumentOutcome outcome;
+    try {
+        report.load(template_path(kitchen ? "subschet" : "unsubschet"));
+        QSqlQuery header_query = kitchen_header_print_sql(order_id, con);
+        if (!header_query.next())
+            return {};
+        const QSqlRecord header = header_query.record();
+        const QString id_out = text_of(header, "id_out");
+        const QVariant item_dt = date_time_of(header, "item_dt");
+        const QStringList head = {(kitchen ? "Подказакник для №: " : "Отказник для №: ") + id_out,
+                                  "Дата: " + reportValueText(item_dt), QStringLiteral("Сотрудник: "),
+                                  " " + text_of(header, "employee_name"), "Стол: " + text_of(header, "table_name")};
+        report.setVariable("numschet", id_out);
+        report.setVariable("dtdate", item_dt);
+        if (sub_order_emp_client) {
+            report.setText("memo16", QStringLiteral("Клиент:"));
+            report.setVariable("waiter", text_of(header, "client_name"));
+        } else
+            report.setVariable("waiter", text_of(header, "employee_name"));
+        report.setVariable("table", text_of(header, "table_name"));
+        if (print_guest_count == 1)
+            partial("Произошла ошибка при печати количества гостей! ", [&] {
+                report.show("memo36");
+                report.show("memo37");
+                report.setVariable("guest_count", text_of(header, "guest_count"));
+            });
+        const bool on_atol = atol_as_printer(con);
+        ReportData last;
+        QSqlQuery printers = kitchen_printers_print_sql(order_id, con);
+        while (printers.next()) {
+            const int printer_id = printers.value("prn_id").toInt();
+            QSqlQuery lines_query = kitchen ? kitchen_lines_print_sql(order_id, printer_id, con)
+                                            : refusal_lines_print_sql(order_id, printer_id, con);
+            const ReportData lines = ReportData::fromQuery(lines_query);
+            if (lines.rows.isEmpty())
+                continue;
+            report.setDataSet("f_data_set", lines);
+            const QString printer = kitchen_printer(printers.value("prnsys_name").toString());
+            // A ticket that did not go out leaves its lines for the next call, or the kitchen never gets them.
+            if (on_atol) {
+                report.prepare();
+                if (!print_sub_ord_on_ATOL(head, ticket_body(lines)))
+                    continue;
+            } else
+                prepare_and_print_on(printer, QString(), "Подзаказник №" + id_out);
+            try {
+                run_query(con,
+                          "UPDATE t_order SET printed=1 WHERE orderid=? AND "
+                              "printerid IN (SELECT id FROM s_subdivision WHERE printerid=?) AND "
+                              + QString(kitchen ? "quantity>0" : "quantity<0"),
+                              {order_id, printer_id});
+            } catch (const std::exception &error) {
+                outcome.message = "Не получилось установить флаг \"распечатан\" у товаров при печати подзаказника! "
+                                  "\r\n" + error_text(error);
+                write_screen_log(error_text(error));
+                continue;
+            }
+            outcome.printed = true;
+            last = lines;
+        }
+        if (!last.rows.isEmpty())
+            outcome.journal = "Печать подзаказника счета №" + id_out + "\r\nСодержимое: \r\n" + ticket_journal(last);
+        outcome.journal_type = jt_print_ticket;
+    } catch (const std::exception &error) {
+        outcome.message = "Произошла ошибка при печати подзаказника\\отказника, предупредите повара! " + error_text(error);
+        write_screen_log(outcome.message);
+    }
+    return outcome;
+}
+
+bool TDM_PRINT::print_sub_ord_on_ATOL(const QStringList &head, const QStringList &body)
+{
+    const QString status = getFR_ATOLstatus(drv_atol.get());
+    if (status != atol_ok) {
+        write_screen_log(status);
+        return false;
+    }
+    IFprnM45 &atol = *drv_atol;
+    for (const QStringList &part : {head, body, QStringList{"--------------", "Сформировано Kumbrex", "", "", ""}})
+        for (const QString &line : part) {
+            atol.setCaption(line);
+            atol.PrintString();
+        }
+    atol.FullCut();
+    return true;
+}
+
 void register_print_slots()
 {
     print_order_slot = [](int order_id, const QSqlDatabase &con, bool print_note) {
@@ -462,4 +678,7 @@ void register_print_slots()
         return DM_PRINT->print_ord_pay(order_id, con, point_inf, print_note);
     };
     printPrepay_slot = [](int order_id, const QSqlDatabase &con) { return DM_PRINT->printPrepay(order_id, con); };
+    print_sub_ord_slot = [](int order_id, const QSqlDatabase &con, const QString &type_) {
+        return DM_PRINT->print_sub_ord(order_id, con, type_);
+    };
 }

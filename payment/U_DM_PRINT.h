@@ -41,6 +41,24 @@ public:
     // register is ready.
     bool print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool print_note, const QString &type_);
 
+    // The kitchen tickets ("sub") or the refusal tickets (any other type_) of the order's unprinted lines, one per
+    // kitchen printer, each printer's lines marked printed once its ticket went out. A failure is shown to the
+    // user; the lines not yet marked print again next time.
+    bool print_sub_ord(int order_id, const QSqlDatabase &con, const QString &type_);
+    // A ticket as text lines on the ATOL register; false, nothing printed, unless the register is ready. The
+    // caller holds the document it belongs to.
+    bool print_sub_ord_on_ATOL(const QStringList &head, const QStringList &body);
+
+    // The slip of cash put into ("add") or taken out of the till; a failure is left unsaid.
+    bool print_cash_operation(const QString &type_, const QString &org, const QString &client, const QString &value,
+                              const QString &employee, const QString &comment, const QString &number,
+                              const QString &type_in_out);
+    // The slip of a client's deposit top-up; a failure is shown as "Ошибка печати чека пополнения депозита! ".
+    bool print_depositadd(const QString &Aemployee_id, const QString &Aclient_id, const QString &Avalue,
+                          const QSqlDatabase &con);
+    // The QR code a customer scans to pay the sum; a failure is shown as "Ошибка печати QR кода (счета на оплату)! ".
+    bool print_qrcode(const QString &Aqrcode, const QString &Asum);
+
     // "checkFR_OK" when the ATOL register answers; otherwise why not.
     QString getFR_ATOLstatus(IFprnM45 *fr_ole);
 
@@ -55,12 +73,21 @@ private:
     };
 
     // Fills and prints one document under the module's lock, then journals it and shows its message; a failure is
-    // shown as failure_text + the error, or raised when failure_text is empty.
-    bool run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text);
+    // shown as failure_text + the error (also in the screen log with log_failure), or raised when failure_text is
+    // empty.
+    bool run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text,
+                      bool log_failure = false);
     TDocumentOutcome fill_and_print_bill(int order_id, const QSqlDatabase &con);
     TDocumentOutcome fill_and_print_receipt(int order_id, const QSqlDatabase &con, const QString &point_inf);
     TDocumentOutcome fill_and_print_prepay(int order_id, const QSqlDatabase &con);
     TDocumentOutcome print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_);
+    // Loads the template, hands the variables and prints on the role's printer.
+    TDocumentOutcome print_slip(const QString &template_file, const QList<std::pair<QString, QVariant>> &variables,
+                                const QString &role, const QString &document_name);
+    TDocumentOutcome fill_and_print_tickets(int order_id, const QSqlDatabase &con, bool kitchen);
+    // The installed printer a kitchen's system name reaches: itself, its share name, or else the "sub" printer;
+    // each fall-back goes to the screen log.
+    QString kitchen_printer(const QString &sysname) const;
 
     // The variables every document of an order shows: point, number, date, employee, client, table and guests.
     void fill_order_head(const QSqlRecord &header);
@@ -73,6 +100,7 @@ private:
     // bill's or receipt's copy under copy_ending with save_loc_check, any other document under its printer and
     // template.
     void prepare_and_print(const QString &role, const QString &copy_ending, const QString &document_name);
+    void prepare_and_print_on(const QString &printer, const QString &copy_ending, const QString &document_name);
     static void finish(const TDocumentOutcome &outcome);
 
     QMutex document_lock;   // one report object: a document at a time

@@ -3,7 +3,11 @@
 #include "core/base/SessionState.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
+#include "core/base/kumbrexLogs.h"
 #include "orders/U_WORK_BASE.h"
+
+#include <QDir>
+#include <QProcess>
 
 namespace {
 
@@ -50,7 +54,7 @@ bool PrintFixture::prepare()
         failure = database.lastError();
         return false;
     }
-    if (!database.applySchema({"s_subdivision", "d_ofd_numbers"})
+    if (!database.applySchema({"s_subdivision", "s_printers", "d_ofd_numbers"})
         || !database.exec("INSERT INTO s_subdivision (id,name,printerid) VALUES (1,'Кухня',0)")
         || !database.exec("UPDATE s_automated_point SET nameForPrint=?, infostring=? WHERE id=?",
                           {"Кафе \"У моря\"", "Спасибо за визит!", OrderFixture::point})) {
@@ -84,4 +88,21 @@ bool PrintFixture::pay(const order_header_struct &header, int mode)
         return false;
     }
     return DM_BASE->commit_transaction();
+}
+
+QString PrintFixture::check_folder()
+{
+    return get_documents_folder() + "/Kumbrex_Check";
+}
+
+QMap<QString, QString> PrintFixture::printed_documents()
+{
+    QMap<QString, QString> texts;
+    for (const QString &file : QDir(check_folder()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+        QProcess tool;
+        tool.start("pdftotext", {"-layout", check_folder() + "/" + file, "-"});
+        tool.waitForFinished(30000);
+        texts[file] = QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    return texts;
 }

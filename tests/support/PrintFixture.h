@@ -6,6 +6,7 @@
 #include "core/point/U_CONFIG.h"
 #include "orders/U_SALES.h"
 
+#include <QMap>
 #include <QSqlRecord>
 #include <QString>
 
@@ -26,6 +27,11 @@ public:
     static bool pay(const order_header_struct &header, int mode);
 
     QString error() const { return failure; }
+
+    // The folder Kumbrex_Check the file printer writes into.
+    static QString check_folder();
+    // The text of each PDF in it by file name, as pdftotext lays it out.
+    static QMap<QString, QString> printed_documents();
 
 private:
     OrderFixture &orders;

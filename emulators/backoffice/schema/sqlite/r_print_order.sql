@@ -1,0 +1,6 @@
+CREATE TABLE r_print_order (
+  id INTEGER NOT NULL,
+  orderid INTEGER,
+  status INTEGER,
+  PRIMARY KEY (id)
+)
