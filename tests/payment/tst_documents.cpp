@@ -46,6 +46,14 @@ QString pdf_text(const QString &file)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+// Why a document did not print: what it told the user and the screen log.
+QString told(const TPromptSeam &seam)
+{
+    QStringList shown;
+    for (const TPromptShown &prompt : seam.shown)
+        shown << prompt.text;
+    return "shown: " + shown.join(" | ") + "; screen log: " + TScreenLog::instance().lines().join(" | ");
+}
 
 }
 
@@ -181,11 +189,11 @@ private slots:
         loyalty_plugin_name = loyalty_plg ? "Бонус+" : "0";
         paper_58 = settings.contains("paper_58");
         if (document == "bill")
-            QVERIFY(DM_PRINT->print_order(id, database.db(), false));
+            QVERIFY2(DM_PRINT->print_order(id, database.db(), false), qPrintable(told(seam)));
         else if (document == "receipt")
-            QVERIFY(DM_PRINT->print_ord_pay(id, database.db(), QString(), false));
+            QVERIFY2(DM_PRINT->print_ord_pay(id, database.db(), QString(), false), qPrintable(told(seam)));
         else
-            QVERIFY(DM_PRINT->printPrepay(id, database.db()));
+            QVERIFY2(DM_PRINT->printPrepay(id, database.db()), qPrintable(told(seam)));
         QCOMPARE(seam.shown.size(), 0);
         const QStringList files = check_files();
         QCOMPARE(files.size(), 1);
@@ -217,9 +225,9 @@ private slots:
         PRINT_FIXTURE_OPEN();
         const int id = paid_order(print, database, "discount two lines");
         QVERIFY(id > 0);
-        QVERIFY(DM_PRINT->print_order(id, database.db(), false));
-        QVERIFY(DM_PRINT->print_ord_pay(id, database.db(), QString(), false));
-        QVERIFY(DM_PRINT->printPrepay(id, database.db()));
+        QVERIFY2(DM_PRINT->print_order(id, database.db(), false), qPrintable(told(seam)));
+        QVERIFY2(DM_PRINT->print_ord_pay(id, database.db(), QString(), false), qPrintable(told(seam)));
+        QVERIFY2(DM_PRINT->printPrepay(id, database.db()), qPrintable(told(seam)));
         const QString lines = "Содержимое:\r\nСуп X 2\r\nЧай X 1\r\n";
         const QString count = database.kind() == "mysql" ? "2.000" : "2";
         QCOMPARE(OrderFixture::journal(jt_print_bill),
@@ -248,8 +256,8 @@ private slots:
         PRINT_FIXTURE_OPEN();
         const int id = paid_order(print, database, "plain");
         QVERIFY(id > 0);
-        QVERIFY(DM_PRINT->print_order(id, database.db(), false));
-        QVERIFY(DM_PRINT->print_order(id, database.db(), false));
+        QVERIFY2(DM_PRINT->print_order(id, database.db(), false), qPrintable(told(seam)));
+        QVERIFY2(DM_PRINT->print_order(id, database.db(), false), qPrintable(told(seam)));
         const QStringList files = check_files();
         QCOMPARE(files.size(), 2);
         if (files[0].left(20) == files[1].left(20))
@@ -332,7 +340,7 @@ private slots:
         QVERIFY(DeviceDrivers::fprnM45Journal().isEmpty());
         DeviceDrivers::setSetting(DeviceDrivers::fprnM45, "not_ready", "");
 
-        QVERIFY(DM_PRINT->print_order(id, database.db(), false));
+        QVERIFY2(DM_PRINT->print_order(id, database.db(), false), qPrintable(told(seam)));
         QStringList bill = DeviceDrivers::fprnM45Journal();
         const QString price = database.kind() == "mysql" ? "100.00" : "100";
         const QString item = "2 x " + price + " = ";
@@ -346,7 +354,7 @@ private slots:
                  QStringList({"Сформировано Kumbrex", "", "", "", "<cut>"}));
 
         DeviceDrivers::clearFprnM45Journal();
-        QVERIFY(DM_PRINT->print_ord_pay(id, database.db(), QString(), false));
+        QVERIFY2(DM_PRINT->print_ord_pay(id, database.db(), QString(), false), qPrintable(told(seam)));
         const QStringList receipt = DeviceDrivers::fprnM45Journal();
         QVERIFY2(receipt.contains("СУММА ОТ КЛИЕНТА: 250") && receipt.contains("СДАЧА: 70"),
                  qPrintable(receipt.join("\n")));
