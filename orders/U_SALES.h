@@ -233,6 +233,21 @@ struct item_unit
     int mid = 0;
 };
 
+// A row found by a barcode or a code.
+struct scanned_row
+{
+    int pos_id = 0;
+    int item_id = 0;
+    QString item_name;
+    double price = 0;        // the base price
+    int division_id = 0;
+    int weight = 0;
+    int complex = 0;
+    int isservice = 0;
+    bool in_stop_list = false;
+    double rq = 0;           // stock in the point's warehouse
+};
+
 // What the order screen's menu area asks of the database: a level or a search, the stock and the position prices.
 // The screen owns one and tells it the view and the search type chosen.
 class TSalesMenu
@@ -260,6 +275,10 @@ public:
     QVector<std::pair<QString, double>> item_price_types(int item_id);
     // The notes of the item, of its group and of every item (itemid 0 or -2), as id and name.
     QVector<std::pair<int, QString>> line_notes(int item_id);
+    // The goods whose main or extra barcode is the text; none on a failure.
+    QVector<scanned_row> rows_by_barcode(const QString &barcode);
+    // The goods of that item code (idout), or with by_plu of that PLU taken to the nearest whole number.
+    QVector<scanned_row> rows_by_code(qlonglong code, bool by_plu);
 
 private:
     int view = 0;
@@ -374,6 +393,10 @@ public:
     double get_remain_count_in_order_table(int item_id) const;
     void add_to_order_table(int id, double count, const complex_array_type &complex_p, double price,
                             int t_certificate_id, int measure_id, const QString &measure_name);
+    // --- Barcodes (U_SALES_FORM_SCAN.cpp) ----------------------------------------------------------------------
+    // Looks the barcode ("barcode") or item code ("code") up and adds what is found; 1 when a row was found.
+    int item_bar_code(const QString &bar_code, const QString &type_);
+    void add_scanned_item(const scanned_row &row, bool weighed, const QString &quantity_text);
     // A note from the list for line index of table: removed, added after the line's own, or left.
     void choose_line_note(int index, order_table_type &table);
 
@@ -398,6 +421,8 @@ public slots:
     void btn_searchClick() { Image8Click(); }
     void MenuButton1Click();
     void gridListMenuDblClickCell(int row, int column);
+    void btn_shtrihClick();
+    void btn_code_searchClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -450,6 +475,8 @@ private:
     // The line's price among the card's and the item's price types when the point offers them; false when closed.
     bool line_price_chosen(int item_id, double card_price, double &price);
     // Combo parts or materials as a line keeps them: numbered from 0, unprinted, none a combo itself.
+    // The row chosen among names under the title, -1 when the chooser was closed.
+    static int choose_name(const QStringList &names, const QString &title);
     static complex_array_type parts_of(const complex_array_type &source);
     // After a line was added or changed: totals, grid, the customer display and the line selected.
     void finish_line_change(int row);

@@ -190,6 +190,9 @@ void TFM_SALES::build_header()
     addHeaderField(barcode_row, lbl_shtrih, "lbl_shtrih", "Штрих-код товара", edt_shtrih, "edt_shtrih",
                    img_barcode, "img_barcode", btn_shtrih, "btn_shtrih");
     edt_shtrih->setReadOnly(false);
+    connect(btn_shtrih, &QPushButton::clicked, this, &TFM_SALES::btn_shtrihClick);
+    // A scanner ends its barcode with Enter.
+    connect(edt_shtrih, &QLineEdit::returnPressed, this, &TFM_SALES::btn_shtrihClick);
     grid->addWidget(client_row, 2, 0, 1, 3);
     grid->addWidget(table_row, 3, 0);
     grid->addWidget(guest_row, 3, 1, 1, 2);
@@ -318,7 +321,7 @@ void TFM_SALES::build_menu_area()
     edt_search = addField(search_panel, "edt_search");
     btn_search = addButton(search_panel, "btn_search", "X", &TFM_SALES::btn_searchClick);
     Image8 = addLabel(btn_search, "Image8", QString());
-    btn_code_search = addButton(search_panel, "btn_code_search", "Поиск по коду");
+    btn_code_search = addButton(search_panel, "btn_code_search", "Поиск по коду", &TFM_SALES::btn_code_searchClick);
     connect(edt_search, &QLineEdit::textChanged, this, &TFM_SALES::edt_searchChange);
     connect(edt_search, &QLineEdit::returnPressed, this, &TFM_SALES::edt_searchChange);
     Image2->installEventFilter(this);

@@ -20,8 +20,15 @@ namespace {
 
 constexpr double quantity_cap = 1e6;
 
+QString shortest(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+}
+
 // The row chosen among names under the title, -1 when the chooser was closed.
-int choose_name(const QStringList &names, const QString &title)
+int TFM_SALES::choose_name(const QStringList &names, const QString &title)
 {
     QStandardItemModel rows(int(names.size()), 1);
     rows.setHorizontalHeaderLabels({"name"});
@@ -29,13 +36,6 @@ int choose_name(const QStringList &names, const QString &title)
         rows.setItem(i, 0, new QStandardItem(names[i]));
     TDataSetCursor cursor{&rows, 0};
     return choose_from_dataset(cursor, "name", QString(), title, QString()) ? cursor.row : -1;
-}
-
-QString shortest(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 }
 
 void TFM_SALES::menu_button_touched(TBigButton *button)

@@ -17,6 +17,7 @@
 #include "orders/U_WORK_BASE.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QtTest>
@@ -368,6 +369,80 @@ private slots:
         }
         if (!message.isEmpty())
             QVERIFY2(shown_with(seam, message), qPrintable(message));
+    }
+
+    // A barcode typed into the barcode field with Enter, on goods serving as the point's menu.
+    void barcodes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<int>("item");       // 0: no line
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("message");
+        const QList<TPromptAnswer> none;
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "main barcode") << "4600001" << none << 801 << 1.0 << QString();
+            TestDatabase::newRow(kind, "extra barcode") << "4600009" << none << 801 << 1.0 << QString();
+            TestDatabase::newRow(kind, "weighed 22") << "2200123123459" << none << 802 << 12.345 << QString();
+            TestDatabase::newRow(kind, "piece 21") << "2100124000037" << none << 803 << 3.0 << QString();
+            TestDatabase::newRow(kind, "12 digits of 22 as a barcode") << "220012312345" << none << 803 << 1.0
+                                                                       << QString();
+            TestDatabase::newRow(kind, "code part not digits") << "22A0123123459" << none << 0 << 0.0
+                                                               << "\"22A0123123459\" - товар НЕ найден!";
+            TestDatabase::newRow(kind, "refused character") << "46*1" << none << 0 << 0.0
+                                                            << "В штрихкоде \"46*1\", присутствуют специальные "
+                                                               "символы! Проверьте правильность штрих-кода!";
+            TestDatabase::newRow(kind, "not found") << "999" << none << 0 << 0.0 << "\"999\" - товар НЕ найден!";
+            TestDatabase::newRow(kind, "two items, chooser closed") << "4600005" << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                                    << 0 << 0.0 << QString();
+            TestDatabase::newRow(kind, "stop list") << "4600004" << none << 0 << 0.0
+                                                    << "Товар находится в стоп-листе!";
+            TestDatabase::newRow(kind, "scanned service keeps its mark") << "4600006" << none << 806 << 1.0
+                                                                         << QString();
+        }
+    }
+    void barcodes()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(int, item);
+        QFETCH(double, count);
+        QFETCH(QString, message);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        use_items_as_menu = true;
+        const QString insert = "INSERT INTO s_items (id, name, search_item_name, isgroup, parentid, price, "
+                               "i_useInMenu, mark_deleted, mainShtrih, idout, plu, weight, complex, isservice, "
+                               "i_printer) VALUES (?, ?, ?, 0, 0, ?, 1, 0, ?, ?, ?, ?, 0, ?, 0)";
+        const QList<QVariantList> goods = {{801, "Вода", "ВОДА", 50, "4600001", 1, 1, 0, 0},
+                                           {802, "Сыр", "СЫР", 800, "", 123, 9, 1, 0},
+                                           {803, "Булка", "БУЛКА", 30, "220012312345", 124, 8, 0, 0},
+                                           {804, "Кекс", "КЕКС", 40, "4600004", 125, 7, 0, 0},
+                                           {805, "Сок", "СОК", 60, "4600005", 126, 6, 0, 0},
+                                           {807, "Морс", "МОРС", 70, "4600005", 127, 5, 0, 0},
+                                           {806, "Доставка", "ДОСТАВКА", 100, "4600006", 128, 4, 0, 1}};
+        for (const QVariantList &row : goods)
+            QVERIFY(database.exec(insert, {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8]}));
+        QVERIFY(database.exec("INSERT INTO s_shtrih (id, itemid, shtrih, price, measureid) VALUES (1, 801, "
+                              "'4600009', 0, 0)"));
+        QVERIFY(database.exec("INSERT INTO d_stop_list (id, menu_item_id) VALUES (77, 804)"));
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        auto *field = main_part<QLineEdit>("edt_shtrih", &form);
+        field->setText(barcode);
+        emit field->returnPressed();
+        QCOMPARE(int(form.order_table.size()), item ? 1 : 0);
+        QVERIFY(field->text().isEmpty());
+        if (item) {
+            QCOMPARE(form.order_table[0].item_id, item);
+            QCOMPARE(form.order_table[0].count, count);
+            QCOMPARE(form.order_table[0].isservice, item == 806 ? 1 : 0);
+        }
+        if (!message.isEmpty())
+            QVERIFY2(shown_with(seam, message), qPrintable(message));
+        use_items_as_menu = false;
     }
 };
 
