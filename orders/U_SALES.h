@@ -472,8 +472,12 @@ private:
 
     // Whether quantity more of the item may be sold with already in the order and have in stock; asks or refuses.
     bool stock_allows(const QString &name, double quantity, double already, double have);
-    // The line's price among the card's and the item's price types when the point offers them; false when closed.
-    bool line_price_chosen(int item_id, double card_price, double &price);
+    // The line's price among the card's and the item's price types when the point offers them (fallback_price
+    // without a choice to make); false when the chooser was closed.
+    bool line_price_chosen(int item_id, double card_price, double fallback_price, double &price);
+    // A new unsaved line of the goods with its quantity and price.
+    static order_table_struct new_line(int pos_id, int item_id, const QString &name, int division_id, int weight,
+                                       double count, double price);
     // Combo parts or materials as a line keeps them: numbered from 0, unprinted, none a combo itself.
     // The row chosen among names under the title, -1 when the chooser was closed.
     static int choose_name(const QStringList &names, const QString &title);

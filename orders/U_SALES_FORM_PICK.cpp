@@ -167,9 +167,9 @@ void TFM_SALES::menuClick(int index)
     }
 }
 
-bool TFM_SALES::line_price_chosen(int item_id, double card_price, double &price)
+bool TFM_SALES::line_price_chosen(int item_id, double card_price, double fallback_price, double &price)
 {
-    price = card_price;
+    price = fallback_price;
     if (choose_price_type_front != 1)
         return true;
     QStringList names = {"[Карточка товара]"};
@@ -196,13 +196,11 @@ void TFM_SALES::add_to_order_table(int id, double count, const complex_array_typ
         return;
     }
     double line_price = price;
-    if (entry.complex != 1 && entry.has_specification != 1 && !line_price_chosen(entry.item_id, entry.price, line_price))
+    if (entry.complex != 1 && entry.has_specification != 1
+        && !line_price_chosen(entry.item_id, entry.price, entry.price, line_price))
         return;
-    order_table_struct line;
-    line.pos_id = entry.pos_id;
-    line.item_id = entry.item_id;
-    line.prot_item_name = entry.name;
-    line.item_name = entry.name;
+    order_table_struct line =
+        new_line(entry.pos_id, entry.item_id, entry.name, entry.division_id, entry.weight, count, line_price);
     if (entry.complex == 1) {
         QStringList names;
         for (const complex_array &part : complex_p)
@@ -211,11 +209,6 @@ void TFM_SALES::add_to_order_table(int id, double count, const complex_array_typ
     } else if (!measure_name.isEmpty()) {
         line.item_name = entry.name + " (" + measure_name + ")";
     }
-    line.division_id = entry.division_id;
-    line.count = count;
-    line.price = line_price;
-    line.sum = count * line_price;
-    line.weight = entry.weight;
     line.complex = entry.complex;
     line.certificate_id = t_certificate_id;
     line.remain_count = sales_menu.get_remain_count(entry.item_id);
@@ -229,6 +222,22 @@ void TFM_SALES::add_to_order_table(int id, double count, const complex_array_typ
         choose_line_note(row, order_table);
     finish_line_change(row);
     add_strange_action(6, order_header.id, entry.item_id, order_header.total_sum);
+}
+
+order_table_struct TFM_SALES::new_line(int pos_id, int item_id, const QString &name, int division_id, int weight,
+                                       double count, double price)
+{
+    order_table_struct line;
+    line.pos_id = pos_id;
+    line.item_id = item_id;
+    line.item_name = name;
+    line.prot_item_name = name;
+    line.division_id = division_id;
+    line.weight = weight;
+    line.count = count;
+    line.price = price;
+    line.sum = count * price;
+    return line;
 }
 
 complex_array_type TFM_SALES::parts_of(const complex_array_type &source)

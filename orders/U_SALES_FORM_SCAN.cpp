@@ -116,19 +116,12 @@ void TFM_SALES::add_scanned_item(const scanned_row &row, bool weighed, const QSt
     if (warn_about_remains == 1 && row.isservice != 1
         && !stock_allows(row.item_name, quantity, get_remain_count_in_order_table(row.item_id), row.rq))
         return;
-    double price = get_price_of_type(row.item_id, order_header.type_price_id, row.price);
-    if (choose_price_type_front == 1 && !line_price_chosen(row.item_id, row.price, price))
+    double price = 0;
+    if (!line_price_chosen(row.item_id, row.price,
+                           get_price_of_type(row.item_id, order_header.type_price_id, row.price), price))
         return;
-    order_table_struct line;
-    line.pos_id = row.pos_id;
-    line.item_id = row.item_id;
-    line.item_name = row.item_name;
-    line.prot_item_name = row.item_name;
-    line.division_id = row.division_id;
-    line.weight = row.weight;
-    line.count = quantity;
-    line.price = price;
-    line.sum = quantity * price;
+    order_table_struct line =
+        new_line(row.pos_id, row.item_id, row.item_name, row.division_id, row.weight, quantity, price);
     line.remain_count = row.rq;
     line.isservice = row.isservice;
     order_table.append(line);
