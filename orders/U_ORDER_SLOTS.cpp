@@ -8,6 +8,9 @@ std::function<void()> clear_object_links_slot;
 std::function<void(int, int)> set_request_status_order_slot;
 
 std::function<void(const QString &, const QString &, int)> show_on_display_slot;
+std::function<bool(int, const QString &, const order_header_struct &, complex_array_type &, double &, double &)>
+    show_combo_form_slot;
+std::function<bool(const QString &, int &, int)> check_certificate_slot;
 std::function<void()> clear_request_menu_slot;
 
 std::function<bool(int, const QSqlDatabase &, bool)> print_order_slot;

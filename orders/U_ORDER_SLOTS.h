@@ -35,6 +35,15 @@ extern std::function<void(int order_id, int status)> set_request_status_order_sl
 // Two texts on the customer display (payment); empty: nothing shown, as without a display.
 extern std::function<void(const QString &line1, const QString &line2, int two_rows)> show_on_display_slot;
 
+// The combo dialog for the item: true with the chosen parts, the combo's price and its quantity. Empty: false, as a
+// cancelled dialog.
+extern std::function<bool(int item_id, const QString &name, const order_header_struct &header,
+                          complex_array_type &parts, double &price, double &quantity)>
+    show_combo_form_slot;
+
+// The gift certificate check of a sale (subsystem 4): true with the issued certificate's id. Empty: false.
+extern std::function<bool(const QString &mode, int &t_certificate_id, int certificate_id)> check_certificate_slot;
+
 // Empties the delivery request editor's menu array as the order screen closes (backroom); empty: no editor.
 extern std::function<void()> clear_request_menu_slot;
 

@@ -223,6 +223,31 @@ void apply_price_type_to_menu(menu_store_type &store, int price_type_id);
 // when the item is not on the menu at all.
 void apply_price_type_to_lines(order_table_type &table, int price_type_id);
 
+// A unit of measure an item is sold in: an s_shtrih row of the item without a barcode.
+struct item_unit
+{
+    int id = 0;
+    QString item_name;
+    QString measure_name;
+    double price = 0;
+    int mid = 0;
+};
+
+// A row found by a barcode or a code.
+struct scanned_row
+{
+    int pos_id = 0;
+    int item_id = 0;
+    QString item_name;
+    double price = 0;        // the base price
+    int division_id = 0;
+    int weight = 0;
+    int complex = 0;
+    int isservice = 0;
+    bool in_stop_list = false;
+    double rq = 0;           // stock in the point's warehouse
+};
+
 // What the order screen's menu area asks of the database: a level or a search, the stock and the position prices.
 // The screen owns one and tells it the view and the search type chosen.
 class TSalesMenu
@@ -244,6 +269,16 @@ public:
     double get_remain_count(int item_id);
     // The base price of a menu position with the time-of-day price in force; 0 when there is no such position.
     double get_item_price(int item_id, int pos_id);
+    // The item's units of measure; none on a failure (written to the screen log).
+    QVector<item_unit> get_item_specifications(int item_id);
+    // The item's prices of every price type, each with the type's name; none on a failure.
+    QVector<std::pair<QString, double>> item_price_types(int item_id);
+    // The notes of the item, of its group and of every item (itemid 0 or -2), as id and name.
+    QVector<std::pair<int, QString>> line_notes(int item_id);
+    // The goods whose main or extra barcode is the text; none on a failure.
+    QVector<scanned_row> rows_by_barcode(const QString &barcode);
+    // The goods of that item code (idout), or with by_plu of that PLU taken to the nearest whole number.
+    QVector<scanned_row> rows_by_code(qlonglong code, bool by_plu);
 
 private:
     int view = 0;
@@ -341,6 +376,30 @@ public:
     void fill_order_grid();
     void show_btns();
 
+    // --- Menu area (U_SALES_FORM_MENU.cpp) ----------------------------------------------------------------------
+    // Makes the buttons that fit div_menu (once for every page), the page step and the counters, then draws.
+    void initBlockMenu();
+    // Draws the page first_no..last_no of menu_store on the buttons.
+    bool construct_menu();
+    void construct_menu_list();
+    void colour_menu_list();
+    // The menu buttons made by the last initBlockMenu, in order of creation.
+    const QVector<TBigButton *> &menu_buttons() const { return menu_button_list; }
+
+    // --- Picking (U_SALES_FORM_PICK.cpp) ------------------------------------------------------------------------
+    // Opens the group or picks the item of menu_store[index].
+    void menuClick(int index);
+    // The quantity of the item over every line of the order, refusals included.
+    double get_remain_count_in_order_table(int item_id) const;
+    void add_to_order_table(int id, double count, const complex_array_type &complex_p, double price,
+                            int t_certificate_id, int measure_id, const QString &measure_name);
+    // --- Barcodes (U_SALES_FORM_SCAN.cpp) ----------------------------------------------------------------------
+    // Looks the barcode ("barcode") or item code ("code") up and adds what is found; 1 when a row was found.
+    int item_bar_code(const QString &bar_code, const QString &type_);
+    void add_scanned_item(const scanned_row &row, bool weighed, const QString &quantity_text);
+    // A note from the list for line index of table: removed, added after the line's own, or left.
+    void choose_line_note(int index, order_table_type &table);
+
 public slots:
     // Escape never closes the screen.
     void reject() override;
@@ -354,6 +413,16 @@ public slots:
     void tmr_timeTimer();
     void tmr_clear_displayTimer();
     void tmr_chatTimer();
+    void btn_down_scrollMouseUp();
+    void btn_up_scrollMouseUp();
+    void edt_searchChange();
+    void Image2Click();
+    void Image8Click();
+    void btn_searchClick() { Image8Click(); }
+    void MenuButton1Click();
+    void gridListMenuDblClickCell(int row, int column);
+    void btn_shtrihClick();
+    void btn_code_searchClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -390,6 +459,33 @@ private:
     void apply_sales_font_quality();
     void place_scroll_panels();
     void show_order_labels(const order_header_labels &labels);
+    // The menu is drawn in neither the cashier nor the hall administrator's interface, nor on a printed order of
+    // the waiter or the tariff station.
+    bool menu_drawn() const;
+    void write_page_captions();
+    // menu_store just loaded from the first entry: drawn in the current view from its first page.
+    void draw_loaded_level();
+    void load_menu_level(int parent_id, const QString &search_text);
+    // The point's root group loaded and the buttons made afresh for the current size of div_menu.
+    void reload_root_menu();
+    void menu_button_touched(TBigButton *button);
+
+    // Whether quantity more of the item may be sold with already in the order and have in stock; asks or refuses.
+    bool stock_allows(const QString &name, double quantity, double already, double have);
+    // The line's price among the card's and the item's price types when the point offers them (fallback_price
+    // without a choice to make); false when the chooser was closed.
+    bool line_price_chosen(int item_id, double card_price, double fallback_price, double &price);
+    // A new unsaved line of the goods with its quantity and price.
+    static order_table_struct new_line(int pos_id, int item_id, const QString &name, int division_id, int weight,
+                                       double count, double price);
+    // Combo parts or materials as a line keeps them: numbered from 0, unprinted, none a combo itself.
+    // The row chosen among names under the title, -1 when the chooser was closed.
+    static int choose_name(const QStringList &names, const QString &title);
+    static complex_array_type parts_of(const complex_array_type &source);
+    // After a line was added or changed: totals, grid, the customer display and the line selected.
+    void finish_line_change(int row);
+
+    QVector<TBigButton *> menu_button_list;
 
     TSalesMenu sales_menu;
 

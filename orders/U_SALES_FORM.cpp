@@ -190,6 +190,9 @@ void TFM_SALES::build_header()
     addHeaderField(barcode_row, lbl_shtrih, "lbl_shtrih", "Штрих-код товара", edt_shtrih, "edt_shtrih",
                    img_barcode, "img_barcode", btn_shtrih, "btn_shtrih");
     edt_shtrih->setReadOnly(false);
+    connect(btn_shtrih, &QPushButton::clicked, this, &TFM_SALES::btn_shtrihClick);
+    // A scanner ends its barcode with Enter.
+    connect(edt_shtrih, &QLineEdit::returnPressed, this, &TFM_SALES::btn_shtrihClick);
     grid->addWidget(client_row, 2, 0, 1, 3);
     grid->addWidget(table_row, 3, 0);
     grid->addWidget(guest_row, 3, 1, 1, 2);
@@ -303,8 +306,8 @@ void TFM_SALES::build_menu_area()
     right->setContentsMargins(4, 4, 4, 4);
 
     auto *views = new QHBoxLayout;
-    MenuButton1 = addButton(panel_right, "MenuButton1", "Кнопки");
-    MenuButton2 = addButton(panel_right, "MenuButton2", "Список");
+    MenuButton1 = addButton(panel_right, "MenuButton1", "Кнопки", &TFM_SALES::MenuButton1Click);
+    MenuButton2 = addButton(panel_right, "MenuButton2", "Список", &TFM_SALES::MenuButton1Click);
     MenuButton1->setProperty("Tag", 0);
     MenuButton2->setProperty("Tag", 1);
     views->addWidget(MenuButton1);
@@ -316,9 +319,12 @@ void TFM_SALES::build_menu_area()
     Image1 = addLabel(search_panel, "Image1", QString());
     Image2 = addLabel(search_panel, "Image2", QString());
     edt_search = addField(search_panel, "edt_search");
-    btn_search = addButton(search_panel, "btn_search", "X");
+    btn_search = addButton(search_panel, "btn_search", "X", &TFM_SALES::btn_searchClick);
     Image8 = addLabel(btn_search, "Image8", QString());
-    btn_code_search = addButton(search_panel, "btn_code_search", "Поиск по коду");
+    btn_code_search = addButton(search_panel, "btn_code_search", "Поиск по коду", &TFM_SALES::btn_code_searchClick);
+    connect(edt_search, &QLineEdit::textChanged, this, &TFM_SALES::edt_searchChange);
+    connect(edt_search, &QLineEdit::returnPressed, this, &TFM_SALES::edt_searchChange);
+    Image2->installEventFilter(this);
     search->addWidget(Image1);
     search->addWidget(Image2);
     search->addWidget(edt_search, 1);
@@ -330,7 +336,7 @@ void TFM_SALES::build_menu_area()
     pnl_buttoned_menu = addPanel(panel_right, "pnl_buttoned_menu");
     auto *buttoned = bare_layout<QVBoxLayout>(pnl_buttoned_menu);
     auto *paging = new QHBoxLayout;
-    btn_up_scroll = addButton(pnl_buttoned_menu, "btn_up_scroll", "Вверх");
+    btn_up_scroll = addButton(pnl_buttoned_menu, "btn_up_scroll", "Вверх", &TFM_SALES::btn_up_scrollMouseUp);
     Label_Page = addLabel(pnl_buttoned_menu, "Label_Page", "1 из 1");
     paging->addWidget(btn_up_scroll, 1);
     paging->addWidget(Label_Page);
@@ -338,7 +344,7 @@ void TFM_SALES::build_menu_area()
     div_menu->setObjectName("div_menu");
     div_menu->setWidgetResizable(true);
     div_menu->setWidget(new QWidget);
-    btn_down_scroll = addButton(pnl_buttoned_menu, "btn_down_scroll", "Вниз");
+    btn_down_scroll = addButton(pnl_buttoned_menu, "btn_down_scroll", "Вниз", &TFM_SALES::btn_down_scrollMouseUp);
     buttoned->addLayout(paging);
     buttoned->addWidget(div_menu, 1);
     buttoned->addWidget(btn_down_scroll);
@@ -362,6 +368,8 @@ void TFM_SALES::build_menu_area()
     rgSearchType->hide();
     gridListMenu = addGrid(pnl_buttoned_lst, "gridListMenu");
     gridListMenu->verticalHeader()->setDefaultSectionSize(35);
+    connect(gridListMenu, &QTableWidget::cellDoubleClicked, this, &TFM_SALES::gridListMenuDblClickCell);
+    connect(gridListMenu, &QTableWidget::cellClicked, this, [this] { focus_barcode_field(); });
     listed->addWidget(rgSearchType);
     listed->addWidget(gridListMenu, 1);
     pnl_buttoned_lst->hide();

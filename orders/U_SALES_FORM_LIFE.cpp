@@ -158,13 +158,14 @@ void TFM_SALES::show_menu_view()
 
 bool TFM_SALES::init_form(bool repaint_menu, bool from_design_object)
 {
-    Q_UNUSED(repaint_menu);   // the button menu is drawn with its issue
     Q_UNUSED(from_design_object);   // the table picker and the guest count come with the header controls
     nil_header_body();
     repaint_header();
     show_menu_view();
     if (menuType == 1)
-        sales_menu.menu_sql(menu_store, cur_parent_id, first_no, now_page, QString());
+        load_menu_level(cur_parent_id, QString());
+    else if (repaint_menu)
+        reload_root_menu();
     fill_order_grid();
     return true;
 }
@@ -200,7 +201,7 @@ bool TFM_SALES::init_form_show(int order_id, int mode, const QString &temp)
         return false;
     show_menu_view();
     if (menuType == 1)
-        sales_menu.menu_sql(menu_store, 0, first_no, now_page, QString());
+        load_menu_level(0, QString());
     load_order_table(order_id, temp, order_table);
     recalc_order(order_header, order_table, true);
     fill_order_grid();
@@ -374,7 +375,7 @@ bool TFM_SALES::key_pressed(QKeyEvent *event)
     }
     if (menuType == 1 && (key == Qt::Key_Left || key == Qt::Key_Right)) {
         const int row = gridListMenu->currentRow() + (key == Qt::Key_Left ? -1 : 1);
-        if (row >= 0 && row < gridListMenu->rowCount())
+        if (row >= 1 && row < gridListMenu->rowCount())
             gridListMenu->selectRow(row);
         return true;
     }
@@ -387,6 +388,10 @@ bool TFM_SALES::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == div_order_body && event->type() == QEvent::Resize)
         place_scroll_panels();
+    if (watched == Image2 && event->type() == QEvent::MouseButtonRelease) {
+        Image2Click();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
@@ -444,7 +449,7 @@ void TFM_SALES::showEvent(QShowEvent *event)
     apply_sales_font_quality();
     if (show_modal)
         apply_window_mode(this);
-    sales_menu.menu_sql(menu_store, cur_parent_id, first_no, now_page, QString());
+    load_menu_level(cur_parent_id, QString());
 }
 
 void TFM_SALES::place_scroll_panels()
@@ -480,6 +485,8 @@ void TFM_SALES::resizeEvent(QResizeEvent *event)
                 recalc_order(order_header, order_table, true);
             }
         }
+        if ((Tag == 0 || Tag == 3 || Tag == -1) && menuType == 0)
+            reload_root_menu();
         tmr_timeTimer();
         repaint_header();
     } catch (const std::exception &) {

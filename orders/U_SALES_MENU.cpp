@@ -318,3 +318,102 @@ bool item_in_stop_list(int item_id)
         return false;
     }
 }
+
+QVector<item_unit> TSalesMenu::get_item_specifications(int item_id)
+{
+    QVector<item_unit> units;
+    try {
+        QSqlQuery rows = run_query(connection(),
+                                   "SELECT s.id, i.name AS item_name, u.name AS measure_name, s.price, s.measureid "
+                                   "AS mid FROM s_shtrih s LEFT JOIN s_items i ON i.id = s.itemid "
+                                   "LEFT JOIN s_units_of_measurement u ON u.id = s.measureid "
+                                   "WHERE s.itemid = ? AND (s.shtrih IS NULL OR s.shtrih = '') ORDER BY s.id",
+                                   {item_id});
+        while (rows.next())
+            units.append({rows.value("id").toInt(), rows.value("item_name").toString(),
+                          rows.value("measure_name").toString(), rows.value("price").toDouble(),
+                          rows.value("mid").toInt()});
+    } catch (const std::exception &error) {
+        report_error(menu_error, error);
+    }
+    return units;
+}
+
+QVector<std::pair<QString, double>> TSalesMenu::item_price_types(int item_id)
+{
+    QVector<std::pair<QString, double>> prices;
+    try {
+        QSqlQuery rows = run_query(connection(),
+                                   "SELECT t.name, r.price FROM r_prices_types r JOIN s_prices_types t ON "
+                                   "t.id = r.pricetypeid WHERE r.itemid = ? ORDER BY r.dt, t.id",
+                                   {item_id});
+        while (rows.next())
+            prices.append({rows.value(0).toString(), rows.value(1).toDouble()});
+    } catch (const std::exception &error) {
+        report_error(menu_error, error);
+    }
+    return prices;
+}
+
+QVector<std::pair<int, QString>> TSalesMenu::line_notes(int item_id)
+{
+    QVector<std::pair<int, QString>> notes;
+    try {
+        QSqlQuery rows = run_query(connection(),
+                                   "SELECT n.id, n.name, n.itemid FROM s_note n WHERE n.itemid IN (?, 0, -2) OR "
+                                   "n.itemid = (SELECT i.parentid FROM s_items i WHERE i.id = ?) ORDER BY n.id",
+                                   {item_id, item_id});
+        while (rows.next())
+            notes.append({rows.value(0).toInt(), rows.value(1).toString()});
+    } catch (const std::exception &error) {
+        report_error(menu_error, error);
+    }
+    return notes;
+}
+
+namespace {
+
+QVector<scanned_row> scanned_rows(const QString &condition, const QVariantList &condition_binds)
+{
+    const menu_source source = point_menu();
+    QVariantList binds = {warehouseid};
+    binds += source.shown_binds;
+    binds += condition_binds;
+    QVector<scanned_row> rows;
+    try {
+        QSqlQuery found = run_query(
+            connection(),
+            "SELECT " + source.position + " AS pos_id, " + source.item + " AS item_id, " + source.name_order
+                + " AS item_name, " + source.base_price + " AS price, " + source.division
+                + " AS division_id, i.weight, i.complex, i.isservice, (SELECT MIN(sl.id) FROM d_stop_list sl WHERE "
+                  "sl.menu_item_id = " + source.item + ") AS is_stop_list, r.quantity AS rq FROM " + source.from
+                + " LEFT JOIN temp_remains r ON r.item_id = i.id AND r.warehouseid = ? WHERE " + source.shown
+                + " AND " + source.isgroup + " = 0 AND i.mark_deleted = 0 AND " + condition + " ORDER BY "
+                + source.name_order,
+            binds);
+        while (found.next())
+            rows.append({found.value("pos_id").toInt(), found.value("item_id").toInt(),
+                         found.value("item_name").toString(), found.value("price").toDouble(),
+                         found.value("division_id").toInt(), found.value("weight").toInt(),
+                         found.value("complex").toInt(), found.value("isservice").toInt(),
+                         !found.value("is_stop_list").isNull(), found.value("rq").toDouble()});
+    } catch (const std::exception &error) {
+        report_error(menu_error, error);
+    }
+    return rows;
+}
+
+}
+
+QVector<scanned_row> TSalesMenu::rows_by_barcode(const QString &barcode)
+{
+    return scanned_rows("(i.mainShtrih = ? OR EXISTS (SELECT 1 FROM s_shtrih sh WHERE sh.itemid = i.id AND "
+                        "sh.shtrih = ?))",
+                        {barcode, barcode});
+}
+
+QVector<scanned_row> TSalesMenu::rows_by_code(qlonglong code, bool by_plu)
+{
+    // Bound as a number: SQLite never finds ROUND(plu) equal to a text.
+    return scanned_rows(by_plu ? QStringLiteral("ROUND(i.plu) = ?") : QStringLiteral("i.idout = ?"), {code});
+}

@@ -1,0 +1,450 @@
+// The order screen's menu offscreen: paging, captions and badges, the list, the view switch and picking an item by
+// touch, driven by the components' object names, on both database kinds.
+#include "MainWindowParts.h"
+#include "OrderFixture.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "TestModules.h"
+
+#include "core/base/RegistrySettings.h"
+#include "core/base/SessionState.h"
+#include "core/point/ExtensionUnit.h"
+#include "core/point/U_CONFIG.h"
+#include "core/touch/PromptSeam.h"
+#include "core/touch/TouchWidgets.h"
+#include "orders/U_ORDER_SLOTS.h"
+#include "orders/U_SALES.h"
+#include "orders/U_WORK_BASE.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(TPromptAnswer)
+
+namespace {
+
+const QStringList menu_tables = {"t_employee_front_rights", "chat",      "s_prices_types",    "t_menu_items",
+                                 "d_stop_list",             "s_shtrih",  "s_note",            "z_strange_actions",
+                                 "c_key_bindings"};
+
+menu_struct item(int id, const QString &name, double price)
+{
+    menu_struct entry;
+    entry.pos_id = id;
+    entry.item_id = id;
+    entry.name = name;
+    entry.price = price;
+    return entry;
+}
+
+menu_store_type items(int count)
+{
+    menu_store_type store;
+    for (int i = 0; i < count; ++i)
+        store.append(item(100 + i, "Товар " + QString::number(i), 10));
+    return store;
+}
+
+// The menu indexes on the shown buttons, in order.
+QList<int> shown_entries(const TFM_SALES &form)
+{
+    QList<int> shown;
+    for (TBigButton *button : form.menu_buttons())
+        if (!button->isHidden())
+            shown << button->property("Tag").toInt();
+    return shown;
+}
+
+QString label_text(QWidget *form, const char *name)
+{
+    return main_part<QLabel>(name, form)->text();
+}
+
+bool shown_with(const TPromptSeam &seam, const QString &text)
+{
+    for (const TPromptShown &shown : seam.shown)
+        if (shown.text == text || shown.caption == text)
+            return true;
+    return false;
+}
+
+// The screen's menu area at a given size holding the entries.
+void prepare_menu(TFM_SALES &form, int width, int height, const menu_store_type &store)
+{
+    main_part<QScrollArea>("div_menu", &form)->setFixedSize(width, height);
+    form.menu_store = store;
+    form.first_no = 0;
+    form.now_page = store.isEmpty() ? 0 : 1;
+    form.initBlockMenu();
+}
+
+}
+
+class TestSalesMenu : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestModules> modules;
+
+    static bool prepare_point(TestDatabase &database, OrderFixture &fixture)
+    {
+        if (!database.applySchema(menu_tables) || !fixture.open_shift())
+            return false;
+        current_interface = 4;
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        modules = std::make_unique<TestModules>();
+        register_work_base_slots();
+        btn_w = 125;
+        btn_h = 80;
+    }
+
+    void cleanupTestCase() { modules.reset(); }
+
+    void cleanup()
+    {
+        warn_about_remains = 0;
+        warehouseid = 0;
+        format_sale = 0;
+        askCount = 0;
+        not_allow_negative_remains_sale = 0;
+        block_zero_sale = 0;
+        choose_price_type_front = 0;
+        alwaysUseNote = 0;
+        menuType = 0;
+        show_combo_form_slot = nullptr;
+        delete_registry_value("menuType");
+    }
+
+    // Pages as first..last entry shown, with the counter of the first page; a page down past the last changes
+    // nothing.
+    void paging_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QList<QList<int>>>("pages");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "50 entries on 24 buttons")
+                << 530 << 540 << 50 << 24 << "1 из 3" << QList<QList<int>>{{0, 23}, {23, 46}, {46, 49}};
+            TestDatabase::newRow(kind, "23 entries") << 530 << 540 << 23 << 24 << "1 из 1"
+                                                     << QList<QList<int>>{{0, 22}};
+            TestDatabase::newRow(kind, "46 entries") << 530 << 540 << 46 << 24 << "1 из 2"
+                                                     << QList<QList<int>>{{0, 23}, {23, 45}};
+            TestDatabase::newRow(kind, "an empty level") << 530 << 540 << 0 << 24 << "0 из 0" << QList<QList<int>>{};
+            TestDatabase::newRow(kind, "one button moves one entry a page")
+                << 130 << 90 << 3 << 1 << "1 из 3" << QList<QList<int>>{{0, 0}, {1, 1}, {2, 2}};
+            TestDatabase::newRow(kind, "no button") << 100 << 50 << 3 << 0 << "1 из 3" << QList<QList<int>>{};
+        }
+    }
+    void paging()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, entries);
+        QFETCH(int, buttons);
+        QFETCH(QString, counter);
+        QFETCH(QList<QList<int>>, pages);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        TFM_SALES form;
+        prepare_menu(form, width, height, items(entries));
+        QCOMPARE(form.menu_buttons().size(), buttons);
+        QCOMPARE(label_text(&form, "Label_Page"), counter);
+        QCOMPARE(main_part<TBigButton>("btn_up_scroll", &form)->text(), "Вверх " + counter);
+        QCOMPARE(main_part<TBigButton>("btn_down_scroll", &form)->text(), "Вниз  " + counter);
+        QCOMPARE(main_part<QWidget>("pnlNoMenu", &form)->isHidden(), entries > 0);
+        for (int page = 0; page < pages.size(); ++page) {
+            const QList<int> shown = shown_entries(form);
+            QVERIFY(!shown.isEmpty());
+            QCOMPARE((QList<int>{shown.first(), shown.last()}), pages[page]);
+            QVERIFY(shown.size() <= buttons);
+            main_part<TBigButton>("btn_down_scroll", &form)->click();
+        }
+        const QList<int> last = shown_entries(form);
+        main_part<TBigButton>("btn_down_scroll", &form)->click();
+        QCOMPARE(shown_entries(form), last);
+        // Back to the first page, and a page up there changes nothing.
+        for (int page = 1; page < pages.size(); ++page)
+            main_part<TBigButton>("btn_up_scroll", &form)->click();
+        main_part<TBigButton>("btn_up_scroll", &form)->click();
+        if (!pages.isEmpty())
+            QCOMPARE(shown_entries(form).first(), 0);
+        QCOMPARE(form.first_no, 0);
+    }
+
+    // The first button's caption and badge for an entry and the point's settings.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<int>("settings");   // warn_about_remains, warehouseid, format_sale as three digits
+        QTest::addColumn<int>("flags");      // 1 stop list, 2 service, 4 group
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("badge");
+        const QString long_name = QString(60, QChar(u'Щ'));
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "plain") << "Чай & кофе" << 150.0 << 0.0 << 0 << 0 << "Чай && кофе" << "150";
+            TestDatabase::newRow(kind, "stock") << "Чай" << 0.5 << 3.0 << 110 << 0 << "(3) Чай" << "0.5";
+            TestDatabase::newRow(kind, "no warehouse") << "Чай" << 1.0 << 3.0 << 100 << 0 << "(Склад не выбран) Чай"
+                                                       << "1";
+            TestDatabase::newRow(kind, "service") << "Стрижка" << 1.0 << 0.0 << 110 << 2 << "Стрижка" << "1";
+            TestDatabase::newRow(kind, "stop list") << "Чай" << 1.0 << 0.0 << 0 << 1 << "Чай" << "В СТОП ЛИСТЕ";
+            TestDatabase::newRow(kind, "grouped thousands") << "Чай" << 1234.5 << 2000.0 << 111 << 0
+                                                            << "(2,000) Чай" << "1,234.50";
+            TestDatabase::newRow(kind, "long item cut") << long_name << 1.0 << 0.0 << 0 << 0 << long_name.left(50)
+                                                        << "1";
+            TestDatabase::newRow(kind, "long group kept") << long_name << 0.0 << 0.0 << 0 << 4 << long_name << "";
+        }
+    }
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, price);
+        QFETCH(double, stock);
+        QFETCH(int, settings);
+        QFETCH(int, flags);
+        QFETCH(QString, caption);
+        QFETCH(QString, badge);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        warn_about_remains = settings / 100;
+        warehouseid = settings / 10 % 10;
+        format_sale = settings % 10;
+        menu_struct entry = item(900, name, price);
+        entry.remain_count = stock;
+        entry.in_stop_list = flags & 1 ? 1 : 0;
+        entry.isservice = flags & 2 ? 1 : 0;
+        entry.isgroup = flags & 4 ? 1 : 0;
+        TFM_SALES form;
+        prepare_menu(form, 530, 540, {entry});
+        TBigButton *button = form.menu_buttons().first();
+        QCOMPARE(button->text(), caption);
+        QLabel *shown_badge = button->findChild<QLabel *>("badge");
+        QCOMPARE(shown_badge->isHidden() ? QString() : shown_badge->text(), badge);
+    }
+
+    void list_and_view_switch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : TestDatabase::kinds())
+            TestDatabase::newRow(kind, "group and stop-listed item");
+    }
+    void list_and_view_switch()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        warn_about_remains = 1;
+        warehouseid = 1;
+        format_sale = 1;
+        menu_struct group = item(1, "Напитки", 0);
+        group.isgroup = 1;
+        menu_struct stopped = item(2, "Чай", 150);
+        stopped.in_stop_list = 1;
+        stopped.remain_count = 2;
+        TFM_SALES form;
+        form.menu_store = {group, stopped};
+        main_part<TBigButton>("MenuButton2", &form)->click();
+        QCOMPARE(get_registry_value("menuType", QString()), "1");
+        QCOMPARE(menuType, 1);
+        auto *grid = main_part<QTableWidget>("gridListMenu", &form);
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->columnCount(), 3);
+        QCOMPARE(grid->item(0, 2)->text(), "Осталось");
+        QCOMPARE(grid->item(1, 0)->text(), "Напитки");
+        QCOMPARE(grid->item(1, 0)->background().color(), QColor(28, 152, 204));
+        QCOMPARE(grid->item(2, 0)->text(), "(СТОП ЛИСТ) Чай");
+        QCOMPARE(grid->item(2, 0)->background().color(), QColor(Qt::black));
+        QCOMPARE(grid->item(2, 1)->text(), "150");
+        QCOMPARE(grid->item(2, 2)->text(), "2.00");
+        QCOMPARE(grid->item(2, 2)->foreground().color(), QColor(192, 80, 77));
+        // A stop-listed row ignores the double click.
+        emit grid->cellDoubleClicked(2, 0);
+        QVERIFY(form.order_table.isEmpty());
+        main_part<TBigButton>("MenuButton1", &form)->click();
+        QCOMPARE(get_registry_value("menuType", QString()), "0");
+        QVERIFY(!main_part<QWidget>("pnl_buttoned_menu", &form)->isHidden());
+    }
+
+    // A touch on the first button through the prompt seam: the answers queued, the line added or the refusal.
+    void picking_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("goods");   // 0 piece, 1 weighed, 2 combo, 3 unit, 4 stocked, 5 zero price
+        QTest::addColumn<int>("settings");   // askCount, not_allow_negative_remains_sale, block_zero_sale
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<double>("count");   // 0: no line
+        QTest::addColumn<QString>("line_name");
+        QTest::addColumn<QString>("message");
+        const auto typed = [](const QString &text) { return QList<TPromptAnswer>{TPromptAnswer::typed(text)}; };
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "piece without a prompt") << 0 << 0 << QList<TPromptAnswer>{} << 1.0 << "Чай"
+                                                                 << QString();
+            TestDatabase::newRow(kind, "askCount typed") << 0 << 100 << typed("2") << 2.0 << "Чай" << QString();
+            TestDatabase::newRow(kind, "askCount closed") << 0 << 100 << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                          << 0.0 << QString() << QString();
+            TestDatabase::newRow(kind, "over a million") << 0 << 100 << typed("2000000") << 0.0 << QString()
+                                                         << QString();
+            TestDatabase::newRow(kind, "weighed always asks") << 1 << 0 << typed("1.5") << 1.5 << "Чай" << QString();
+            TestDatabase::newRow(kind, "combo of quantity 0") << 2 << 0 << QList<TPromptAnswer>{} << 0.0 << QString()
+                                                              << "Нельзя добавить нулевое количество товара!";
+            TestDatabase::newRow(kind, "unit chosen") << 3 << 0 << QList<TPromptAnswer>{TPromptAnswer::chosen(0)}
+                                                      << 1.0 << "Чай (л)" << QString();
+            TestDatabase::newRow(kind, "unit closed") << 3 << 0 << QList<TPromptAnswer>{TPromptAnswer::no()} << 1.0
+                                                      << "Чай" << QString();
+            TestDatabase::newRow(kind, "stock 5 with 3 refused") << 4 << 110 << typed("3") << 0.0 << QString()
+                                                                 << "\"Чай\" нехватает на складе! Функцию запрета "
+                                                                    "продажи можно выключить в управленческой части "
+                                                                    "системы, в торговой точке!";
+            TestDatabase::newRow(kind, "stock 5 with 3 asked")
+                << 4 << 100 << QList<TPromptAnswer>{TPromptAnswer::typed("3"), TPromptAnswer::yes()} << 3.0 << "Чай"
+                << "\"Чай\" выбрали (3) больше чем есть на складе (5) ... Хотите продолжить?";
+            TestDatabase::newRow(kind, "zero price blocked") << 5 << 1 << QList<TPromptAnswer>{} << 0.0 << QString()
+                                                             << "Нельзя совершить продажу по цене НОЛЬ (0)!";
+        }
+    }
+    void picking()
+    {
+        QFETCH(int, goods);
+        QFETCH(int, settings);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(double, count);
+        QFETCH(QString, line_name);
+        QFETCH(QString, message);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        askCount = settings / 100;
+        not_allow_negative_remains_sale = settings / 10 % 10;
+        block_zero_sale = settings % 10;
+        menu_struct entry = item(700, "Чай", goods == 5 ? 0 : 150);
+        entry.weight = goods == 1 ? 1 : 0;
+        entry.complex = goods == 2 ? 1 : 0;
+        if (goods == 2)
+            show_combo_form_slot = [](int, const QString &, const order_header_struct &, complex_array_type &,
+                                      double &, double &quantity) {
+                quantity = 0;
+                return true;
+            };
+        if (goods == 3) {
+            QVERIFY(database.exec("INSERT INTO s_units_of_measurement (id, name) VALUES (3, 'л')"));
+            QVERIFY(database.exec("INSERT INTO s_shtrih (id, itemid, shtrih, price, measureid) VALUES (1, 700, '', "
+                                  "90, 3)"));
+        }
+        if (goods == 4) {
+            warn_about_remains = 1;
+            warehouseid = 1;
+            QVERIFY(database.exec("INSERT INTO temp_remains (item_id, quantity, warehouseid) VALUES (700, 5, 1)"));
+        }
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        if (goods == 4) {
+            order_table_struct held = OrderFixture::line(700, 3, 150, "Чай");
+            form.order_table.append(held);
+        }
+        const int before = int(form.order_table.size());
+        prepare_menu(form, 530, 540, {entry});
+        form.menu_buttons().first()->click();
+        QCOMPARE(int(form.order_table.size()), before + (count > 0 ? 1 : 0));
+        if (count > 0) {
+            const order_table_struct &line = form.order_table.last();
+            QCOMPARE(line.count, count);
+            QCOMPARE(line.item_name, line_name);
+            QCOMPARE(line.price, goods == 3 && line_name != "Чай" ? 90.0 : 150.0);
+            QVERIFY(form.was_modyfied_t);
+        }
+        if (!message.isEmpty())
+            QVERIFY2(shown_with(seam, message), qPrintable(message));
+    }
+
+    // A barcode typed into the barcode field with Enter, on goods serving as the point's menu.
+    void barcodes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<int>("item");       // 0: no line
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("message");
+        const QList<TPromptAnswer> none;
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "main barcode") << "4600001" << none << 801 << 1.0 << QString();
+            TestDatabase::newRow(kind, "extra barcode") << "4600009" << none << 801 << 1.0 << QString();
+            TestDatabase::newRow(kind, "weighed 22") << "2200123123459" << none << 802 << 12.345 << QString();
+            TestDatabase::newRow(kind, "piece 21") << "2100124000037" << none << 803 << 3.0 << QString();
+            TestDatabase::newRow(kind, "12 digits of 22 as a barcode") << "220012312345" << none << 803 << 1.0
+                                                                       << QString();
+            TestDatabase::newRow(kind, "code part not digits") << "22A0123123459" << none << 0 << 0.0
+                                                               << "\"22A0123123459\" - товар НЕ найден!";
+            TestDatabase::newRow(kind, "refused character") << "46*1" << none << 0 << 0.0
+                                                            << "В штрихкоде \"46*1\", присутствуют специальные "
+                                                               "символы! Проверьте правильность штрих-кода!";
+            TestDatabase::newRow(kind, "not found") << "999" << none << 0 << 0.0 << "\"999\" - товар НЕ найден!";
+            TestDatabase::newRow(kind, "two items, chooser closed") << "4600005" << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                                    << 0 << 0.0 << QString();
+            TestDatabase::newRow(kind, "stop list") << "4600004" << none << 0 << 0.0
+                                                    << "Товар находится в стоп-листе!";
+            TestDatabase::newRow(kind, "scanned service keeps its mark") << "4600006" << none << 806 << 1.0
+                                                                         << QString();
+        }
+    }
+    void barcodes()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(int, item);
+        QFETCH(double, count);
+        QFETCH(QString, message);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        use_items_as_menu = true;
+        const QString insert = "INSERT INTO s_items (id, name, search_item_name, isgroup, parentid, price, "
+                               "i_useInMenu, mark_deleted, mainShtrih, idout, plu, weight, complex, isservice, "
+                               "i_printer) VALUES (?, ?, ?, 0, 0, ?, 1, 0, ?, ?, ?, ?, 0, ?, 0)";
+        const QList<QVariantList> goods = {{801, "Вода", "ВОДА", 50, "4600001", 1, 1, 0, 0},
+                                           {802, "Сыр", "СЫР", 800, "", 123, 9, 1, 0},
+                                           {803, "Булка", "БУЛКА", 30, "220012312345", 124, 8, 0, 0},
+                                           {804, "Кекс", "КЕКС", 40, "4600004", 125, 7, 0, 0},
+                                           {805, "Сок", "СОК", 60, "4600005", 126, 6, 0, 0},
+                                           {807, "Морс", "МОРС", 70, "4600005", 127, 5, 0, 0},
+                                           {806, "Доставка", "ДОСТАВКА", 100, "4600006", 128, 4, 0, 1}};
+        for (const QVariantList &row : goods)
+            QVERIFY(database.exec(insert, {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8]}));
+        QVERIFY(database.exec("INSERT INTO s_shtrih (id, itemid, shtrih, price, measureid) VALUES (1, 801, "
+                              "'4600009', 0, 0)"));
+        QVERIFY(database.exec("INSERT INTO d_stop_list (id, menu_item_id) VALUES (77, 804)"));
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        auto *field = main_part<QLineEdit>("edt_shtrih", &form);
+        field->setText(barcode);
+        emit field->returnPressed();
+        QCOMPARE(int(form.order_table.size()), item ? 1 : 0);
+        QVERIFY(field->text().isEmpty());
+        if (item) {
+            QCOMPARE(form.order_table[0].item_id, item);
+            QCOMPARE(form.order_table[0].count, count);
+            QCOMPARE(form.order_table[0].isservice, item == 806 ? 1 : 0);
+        }
+        if (!message.isEmpty())
+            QVERIFY2(shown_with(seam, message), qPrintable(message));
+        use_items_as_menu = false;
+    }
+};
+
+KUMBREX_TEST_MAIN(TestSalesMenu)
+#include "tst_sales_menu.moc"
