@@ -1,6 +1,7 @@
 #include "backroom/U_FM_COOK.h"
 
 #include "core/base/SessionState.h"
+#include "core/base/kumbrexLogs.h"
 #include "core/point/U_FRONT_RIGHTS.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/touch/U_FM_MESSAGE.h"
@@ -77,6 +78,7 @@ void TFM_COOK::DBGridDetailDblClick()
         try {
             advance_dish_stage(line_id, stage_view ? stage + 1 : 3);
         } catch (const std::exception &error) {
+            report_error(error);
             show_message((stage_view ? QStringLiteral("Ошибка при запросе на перенос блюда в следующаю стадию... ")
                                      : QStringLiteral("Ошибка при запросе на готовку блюда... "))
                              + "\n" + QString::fromUtf8(error.what()),
@@ -84,7 +86,8 @@ void TFM_COOK::DBGridDetailDblClick()
         }
         showOrdersList(stage_view ? currentStatus : -1);
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
+        report_error(error);
+        const QString text = error_text(error);
         show_message(text.contains("mysql", Qt::CaseInsensitive) ? QStringLiteral("Ошибка подключения!\nПроверьте соединение...")
                                                                  : "Ошибка!\n" + text,
                      QString(), true, 5000);

@@ -489,8 +489,9 @@ void TFM_SALES::resizeEvent(QResizeEvent *event)
             reload_root_menu();
         tmr_timeTimer();
         repaint_header();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The screen stays usable; the next resize tries again.
+        report_error(error);
     }
     show_menu_view();
 }

@@ -59,7 +59,8 @@ QString new_order_barcode(const QSqlDatabase &db)
         try {
             if (!run_query(db, "SELECT id FROM d_order WHERE barcode=? LIMIT 1", {barcode}).next())
                 break;
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            report_error(error);
             break;
         }
     }
@@ -372,7 +373,8 @@ QString TDM_WORK_BASE::get_value_by_id(const QString &field, const QString &tabl
         QSqlQuery query =
             run_query(connection, "SELECT `" + field + "` FROM `" + table + "` WHERE id=?", {id});
         return query.next() ? query.value(0).toString() : default_;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        report_error(error);
         return default_;
     }
 }

@@ -89,12 +89,13 @@ template <typename Step> void partial(const QString &failure_text, Step step)
     }
 }
 
-// A step whose failure the document ignores.
+// A step whose failure the document goes on without; the failure still leaves its line in the screen log.
 template <typename Step> void quietly(Step step)
 {
     try {
         step();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        report_error(error);
     }
 }
 
@@ -520,7 +521,9 @@ bool TDM_PRINT::print_cash_operation(const QString &type_, const QString &org, c
                                {"dt", date_time_to_str(QDateTime::currentDateTime())}},
                               "final", type + " №" + number);
         }, QString());
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // The till operation stands without its slip; the failure leaves its line.
+        report_error(error);
         return false;
     }
 }

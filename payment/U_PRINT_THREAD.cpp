@@ -134,8 +134,10 @@ void TPrintThread::run()
         failure = error_text(error);
     }
     TDM_BASE::remove_connection(con);
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
+        write_screen_log(failure);
         show_message(failure);
+    }
 }
 
 void start_print_thread(std::shared_ptr<TPrintQueuePrinter> printer, int pause_ms)

@@ -124,8 +124,7 @@ void write_local_log(const QString &text)
 {
     try {
         const QString folder = get_user_data_folder();
-        if (!QDir().mkpath(folder))
-            QDir().mkpath(folder);
+        QDir().mkpath(folder);
         QString error;
         if (!append_dated_line(folder + "localLog.txt", redact_secrets(text), &error))
             write_screen_log("Не удалось записать в localLog.txt: " + error);

@@ -93,7 +93,7 @@ private slots:
     }
 
     // A printer that is not installed: the QR code and the deposit slip tell the user and the screen log, the cash
-    // slip says nothing.
+    // slip only the screen log.
     void failures_data() { TestDatabase::addKinds(); }
     void failures()
     {
@@ -107,7 +107,7 @@ private slots:
                  qPrintable(seam.shown[0].text));
         QVERIFY2(seam.shown[1].text.startsWith("Ошибка печати чека пополнения депозита! "),
                  qPrintable(seam.shown[1].text));
-        QCOMPARE(TScreenLog::instance().lines().size(), 2);
+        QCOMPARE(TScreenLog::instance().lines().size(), 3);
         QVERIFY(QDir(PrintFixture::check_folder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
     }
 };
