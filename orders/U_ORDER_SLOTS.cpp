@@ -22,3 +22,5 @@ std::function<bool(int object_id, int order_id, int mode)> set_object_order_link
 std::function<QString(int order_id, const QString &operation)> print_fiscal_check_slot;
 std::function<bool(int, int &, int &, double &)> get_discount_inf_slot;
 std::function<bool(int, const QSqlDatabase &, const QString &)> print_sub_ord_slot;
+std::function<void(const QString &, const QString &, const doc_request_table &, const order_header_struct &)>
+    print_doc_request_slot;

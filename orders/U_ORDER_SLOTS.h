@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -78,3 +79,17 @@ extern std::function<bool(int discount_id, int &use_position_discount, int &use_
 // The kitchen tickets ("sub") or refusal tickets ("unsub") of the order's lines not yet sent to their kitchens; a
 // failure is shown to the user. Empty: nothing printed.
 extern std::function<bool(int order_id, const QSqlDatabase &con, const QString &type_)> print_sub_ord_slot;
+
+// One line of a warehouse request document, every value already as its printed text.
+struct doc_request_line {
+    QString item_name;
+    QString count;
+    QString price;
+    QString summa;
+};
+using doc_request_table = QVector<doc_request_line>;
+
+// The warehouse request document numbered by the back office (payment), raising what fails. Empty: nothing printed.
+extern std::function<void(const QString &req_num, const QString &client_name, const doc_request_table &lines,
+                          const order_header_struct &header)>
+    print_doc_request_slot;
