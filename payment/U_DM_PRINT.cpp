@@ -19,6 +19,7 @@
 #include <exception>
 
 TDM_PRINT *DM_PRINT = nullptr;
+int non_fiscal_payment = 0;
 
 namespace {
 

@@ -109,5 +109,8 @@ private:
 
 extern TDM_PRINT *DM_PRINT;
 
+// 1 when the payment the dialog just took needs no fiscal check; the fiscal dispatcher reads it.
+extern int non_fiscal_payment;
+
 // Fills the order-taking slots of the documents; called once after the long-lived modules exist.
 void register_print_slots();
