@@ -508,11 +508,13 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDat
 
 TDM_PRINT::TDocumentOutcome TDM_PRINT::print_slip(const QString &template_file,
                                                   const QList<std::pair<QString, QVariant>> &variables,
-                                                  const QString &role, const QString &document_name)
+                                                  const QString &role, const QString &document_name,
+                                                  const ReportData &lines)
 {
     report.load(template_file);
     for (const auto &[name, value] : variables)
         report.setVariable(name, value);
+    report.setDataSet("f_data_set", lines);
     prepare_and_print(role, QString(), document_name);
     TDocumentOutcome printed;
     printed.printed = true;

@@ -97,9 +97,10 @@ private:
     TDocumentOutcome fill_and_print_receipt(int order_id, const QSqlDatabase &con, const QString &point_inf);
     TDocumentOutcome fill_and_print_prepay(int order_id, const QSqlDatabase &con);
     TDocumentOutcome print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_);
-    // Loads the template, hands the variables and prints on the role's printer.
+    // Loads the template, hands the variables and the lines as f_data_set and prints on the role's printer.
     TDocumentOutcome print_slip(const QString &template_file, const QList<std::pair<QString, QVariant>> &variables,
-                                const QString &role, const QString &document_name);
+                                const QString &role, const QString &document_name,
+                                const ReportData &lines = ReportData());
     TDocumentOutcome fill_and_print_tickets(int order_id, const QSqlDatabase &con, bool kitchen);
     // The installed printer a kitchen's system name reaches: itself, its share name, or else the "sub" printer;
     // each fall-back goes to the screen log.

@@ -98,16 +98,10 @@ bool TDM_PRINT::print_doc_request(const QString &req_num, const QString &client_
         lines.columns = {"item_name", "count", "price", "summa"};
         for (const doc_request_line &line : mem)
             lines.rows << QVariantList{line.item_name, line.count, line.price, line.summa};
-        report.load(report_file("doc_request"));
-        report.setVariable("numschet", req_num);
-        report.setVariable("client", client_name);
-        report.setVariable("waiter", current_emp_name);
-        report.setVariable("clearsum", reportValueText(header.total_sum));
-        report.setDataSet("f_data_set", lines);
-        prepare_and_print("final", QString(), "Заявка №" + req_num);
-        TDocumentOutcome printed;
-        printed.printed = true;
-        return printed;
+        return print_slip(report_file("doc_request"),
+                          {{"numschet", req_num}, {"client", client_name}, {"waiter", current_emp_name},
+                           {"clearsum", reportValueText(header.total_sum)}},
+                          "final", "Заявка №" + req_num, lines);
     });
 }
 
