@@ -151,7 +151,7 @@ private slots:
         QTest::addColumn<int>("price_type");
         QTest::addColumn<int>("menu");
         QTest::addColumn<int>("old_type");
-        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("present");   // none: nothing printed
         QTest::addColumn<QStringList>("absent");
         // Every price the fixture holds but the one the label shows.
         const auto except = [](const QString &price) {
@@ -161,14 +161,14 @@ private slots:
         };
         for (const QString &kind : TestDatabase::kinds()) {
             TestDatabase::newRow(kind, "price of a type") << "items" << 500 << 0 << 1 << 4 << 3 << 0
-                                                          << QStringList{"Суп", "Арт. A-500", "Густой", "120"}
+                                                          << QStringList{"Суп", "Арт. A-500", "Густой", "120", "000015"}
                                                           << except("120");
             TestDatabase::newRow(kind, "menu price") << "items" << 500 << 0 << 0 << 0 << 3 << 0
                                                      << QStringList{"Суп", "95"} << except("95");
             TestDatabase::newRow(kind, "item price") << "items" << 500 << 0 << 0 << 6 << 0 << 0
                                                      << QStringList{"Суп", "90"} << except("90");
             TestDatabase::newRow(kind, "old price 150") << "shtrih" << 70 << 1 << 1 << 4 << 3 << 9
-                                                        << QStringList{"Суп", "Густой", "Старая цена:150", "120"}
+                                                        << QStringList{"Суп", "Густой", "Старая цена:150", "120", "000022"}
                                                         << QStringList{};
             TestDatabase::newRow(kind, "old price 0") << "shtrih" << 70 << 1 << 1 << 4 << 3 << 8
                                                       << QStringList{"Суп", "120"} << QStringList{"Старая цена"};
