@@ -194,6 +194,16 @@ bool TDM_PRINT::run_document(const std::function<TDocumentOutcome()> &fill_and_p
     return outcome.printed;
 }
 
+bool TDM_PRINT::run_document_quietly(const std::function<TDocumentOutcome()> &fill_and_print)
+{
+    try {
+        return run_document(fill_and_print, QString());
+    } catch (const std::exception &error) {
+        report_error(error);
+        return false;
+    }
+}
+
 bool TDM_PRINT::print_order(int order_id, const QSqlDatabase &con, bool)
 {
     if (current_interface == 4 && not_print_precheck_ff)
@@ -498,11 +508,13 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDat
 
 TDM_PRINT::TDocumentOutcome TDM_PRINT::print_slip(const QString &template_file,
                                                   const QList<std::pair<QString, QVariant>> &variables,
-                                                  const QString &role, const QString &document_name)
+                                                  const QString &role, const QString &document_name,
+                                                  const ReportData &lines)
 {
     report.load(template_file);
     for (const auto &[name, value] : variables)
         report.setVariable(name, value);
+    report.setDataSet("f_data_set", lines);
     prepare_and_print(role, QString(), document_name);
     TDocumentOutcome printed;
     printed.printed = true;
@@ -514,19 +526,14 @@ bool TDM_PRINT::print_cash_operation(const QString &type_, const QString &org, c
                                      const QString &number, const QString &type_in_out)
 {
     const QString type = type_ == "add" ? QStringLiteral("Поступление") : QStringLiteral("Изъятие");
-    try {
-        return run_document([&] {
-            return print_slip(program_dir + "/reports/cash_in_out.fr3",
-                              {{"type", type}, {"org", org}, {"type_in_out", type_in_out}, {"number", number},
-                               {"employee", employee}, {"client", client}, {"value", value}, {"comment", comment},
-                               {"dt", date_time_to_str(QDateTime::currentDateTime())}},
-                              "final", type + " №" + number);
-        }, QString());
-    } catch (const std::exception &error) {
-        // The till operation stands without its slip; the failure leaves its line.
-        report_error(error);
-        return false;
-    }
+    // The till operation stands without its slip.
+    return run_document_quietly([&] {
+        return print_slip(program_dir + "/reports/cash_in_out.fr3",
+                          {{"type", type}, {"org", org}, {"type_in_out", type_in_out}, {"number", number},
+                           {"employee", employee}, {"client", client}, {"value", value}, {"comment", comment},
+                           {"dt", date_time_to_str(QDateTime::currentDateTime())}},
+                          "final", type + " №" + number);
+    });
 }
 
 bool TDM_PRINT::print_depositadd(const QString &Aemployee_id, const QString &Aclient_id, const QString &Avalue,
@@ -684,5 +691,9 @@ void register_print_slots()
     printPrepay_slot = [](int order_id, const QSqlDatabase &con) { return DM_PRINT->printPrepay(order_id, con); };
     print_sub_ord_slot = [](int order_id, const QSqlDatabase &con, const QString &type_) {
         return DM_PRINT->print_sub_ord(order_id, con, type_);
+    };
+    print_doc_request_slot = [](const QString &req_num, const QString &client_name, const doc_request_table &lines,
+                                const order_header_struct &header) {
+        DM_PRINT->print_doc_request(req_num, client_name, lines, header);
     };
 }

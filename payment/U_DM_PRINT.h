@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/U_ORDER_SLOTS.h"
 #include "platform/report/Report.h"
 
 #include <QMutex>
@@ -59,6 +60,18 @@ public:
     // The QR code a customer scans to pay the sum; a failure is shown as "Ошибка печати QR кода (счета на оплату)! ".
     bool print_qrcode(const QString &Aqrcode, const QString &Asum);
 
+    // The warehouse request document the back office numbered, its lines as given; a failure is left unsaid.
+    bool print_doc_request(const QString &req_num, const QString &client_name, const doc_request_table &mem,
+                           const order_header_struct &header);
+    // A shelf label of an item (type_ "items", b_id an s_items id) or of one of its barcodes (any other type_, b_id
+    // an s_shtrih id) on the printer named, page_count times when above 0; rg_type 0 the plain label, 1 with
+    // description and old price, 2 the small one. False, nothing printed, for an unknown id; a print failure
+    // raises.
+    bool print_sticker(int b_id, const QString &type_, const QString &printer_name, int rg_type, int page_count,
+                       int price_id);
+    // The barcode ticket of a timed table session; a print failure raises.
+    bool print_tarif_barcode(int orderid);
+
     // "checkFR_OK" when the ATOL register answers; otherwise why not.
     QString getFR_ATOLstatus(IFprnM45 *fr_ole);
 
@@ -77,13 +90,17 @@ private:
     // empty.
     bool run_document(const std::function<TDocumentOutcome()> &fill_and_print, const QString &failure_text,
                       bool log_failure = false);
+    // Fills and prints one document whose failure the action goes on without; the failure leaves its line in the
+    // screen log and false.
+    bool run_document_quietly(const std::function<TDocumentOutcome()> &fill_and_print);
     TDocumentOutcome fill_and_print_bill(int order_id, const QSqlDatabase &con);
     TDocumentOutcome fill_and_print_receipt(int order_id, const QSqlDatabase &con, const QString &point_inf);
     TDocumentOutcome fill_and_print_prepay(int order_id, const QSqlDatabase &con);
     TDocumentOutcome print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_);
-    // Loads the template, hands the variables and prints on the role's printer.
+    // Loads the template, hands the variables and the lines as f_data_set and prints on the role's printer.
     TDocumentOutcome print_slip(const QString &template_file, const QList<std::pair<QString, QVariant>> &variables,
-                                const QString &role, const QString &document_name);
+                                const QString &role, const QString &document_name,
+                                const ReportData &lines = ReportData());
     TDocumentOutcome fill_and_print_tickets(int order_id, const QSqlDatabase &con, bool kitchen);
     // The installed printer a kitchen's system name reaches: itself, its share name, or else the "sub" printer;
     // each fall-back goes to the screen log.

@@ -284,6 +284,50 @@ private slots:
         QCOMPARE(stage_of(database, 11).toInt(), 3);
     }
 
+    // A stage write the database refuses: its message with the error after the question, the stage as it was and
+    // the list refreshed all the same.
+    void failed_stage_write_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stageView");
+        QTest::addColumn<QString>("message");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "one step") << false << "Ошибка при запросе на готовку блюда... \n";
+            TestDatabase::newRow(kind, "stage view")
+                << true << "Ошибка при запросе на перенос блюда в следующаю стадию... \n";
+        }
+    }
+    void failed_stage_write()
+    {
+        KITCHEN_FIXTURE_OPEN();
+        QFETCH(bool, stageView);
+        QFETCH(QString, message);
+        set_options(stageView ? options_map{{"statusInCook", "1"}} : options_map{});
+        QVERIFY2(database.exec(database.kind() == "sqlite"
+                                   ? "CREATE TRIGGER stage_locked BEFORE UPDATE OF coocked ON t_order "
+                                     "BEGIN SELECT RAISE(ABORT, 'stage locked'); END"
+                                   : "CREATE TRIGGER stage_locked BEFORE UPDATE ON t_order FOR EACH ROW "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stage locked'"),
+                 qPrintable(database.lastError()));
+        TFM_COOK form;
+        form.init_form_cook();
+        QVERIFY(choose_line(&form, 11));
+        // A dish ordered meanwhile shows once the list is refreshed.
+        QVERIFY(database.exec("INSERT INTO t_order (id,orderid,parentid,itemid,printerid,quantity,dt) "
+                              "VALUES (18,1,0,503,2,1,?)",
+                              {sql_datetime_dash(QDateTime::currentDateTime())}));
+        QVERIFY(!choose_line(&form, 18));
+        QVERIFY(choose_line(&form, 11));
+        seam.shown.clear();
+        seam.queue(TPromptAnswer::yes());
+        form.DBGridDetailDblClick();
+        QCOMPARE(seam.shown.size(), 2);
+        QVERIFY2(seam.shown[1].text.startsWith(message) && seam.shown[1].text.contains("stage locked"),
+                 qPrintable(seam.shown[1].text));
+        QVERIFY(stage_of(database, 11).isNull());
+        QVERIFY(choose_line(&form, 18));
+    }
+
     void colours_data()
     {
         QTest::addColumn<QString>("kind");

@@ -195,6 +195,31 @@ private slots:
         QVERIFY(!QSqlDatabase::contains("db_connect_print"));
     }
 
+    // A stop while the failed thread's message waits for the main thread: the stop shows it and returns.
+    void stop_while_message_waits_data() { TestDatabase::addKinds(); }
+    void stop_while_message_waits()
+    {
+        TEST_DATABASE_OPEN(database);
+        TPromptSeam seam;
+        QVERIFY(database.applySchema({"r_print_order"}));
+        QVERIFY(insert_requests(database, {{1, 11, 3}}));
+        auto recorder = std::make_shared<TRecorder>();
+        recorder->receipt_throws = true;
+        start_print_thread(recorder, 20);
+        // No event runs here, so what the thread hands to the main thread stays queued.
+        QElapsedTimer waited;
+        waited.start();
+        while ((recorder->calls().isEmpty() || QSqlDatabase::contains("db_connect_print")) && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        QThread::msleep(100);
+        QVERIFY(print_thread_running());
+        QCOMPARE(seam.shown.size(), 0);
+        stop_print_thread();
+        QVERIFY(!print_thread_running());
+        QCOMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown[0].text, QString("Принтер чеков не отвечает"));
+    }
+
     // With the real documents: a kitchen request and a bill request give two PDFs, the lines and the order marked
     // printed and no rows left.
     void real_documents_data()
