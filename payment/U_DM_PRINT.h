@@ -60,7 +60,7 @@ public:
     // The QR code a customer scans to pay the sum; a failure is shown as "Ошибка печати QR кода (счета на оплату)! ".
     bool print_qrcode(const QString &Aqrcode, const QString &Asum);
 
-    // The warehouse request document the back office numbered, its lines as given; a failure is left unsaid.
+    // The warehouse request document the back office numbered, its lines as given; a failure raises to the caller.
     bool print_doc_request(const QString &req_num, const QString &client_name, const doc_request_table &mem,
                            const order_header_struct &header);
     // A shelf label of an item (type_ "items", b_id an s_items id) or of one of its barcodes (any other type_, b_id

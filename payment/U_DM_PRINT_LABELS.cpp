@@ -92,8 +92,8 @@ std::optional<TLabel> read_label(int b_id, const QString &type_, int price_id)
 bool TDM_PRINT::print_doc_request(const QString &req_num, const QString &client_name, const doc_request_table &mem,
                                   const order_header_struct &header)
 {
-    // The back office holds the request already; the order goes on without its paper.
-    return run_document_quietly([&] {
+    // The back office holds the request already: the caller tells the user the paper failed and goes on.
+    return run_document([&] {
         ReportData lines;
         lines.columns = {"item_name", "count", "price", "summa"};
         for (const doc_request_line &line : mem)
@@ -102,7 +102,7 @@ bool TDM_PRINT::print_doc_request(const QString &req_num, const QString &client_
                           {{"numschet", req_num}, {"client", client_name}, {"waiter", current_emp_name},
                            {"clearsum", reportValueText(header.total_sum)}},
                           "final", "Заявка №" + req_num, lines);
-    });
+    }, QString());
 }
 
 bool TDM_PRINT::print_sticker(int b_id, const QString &type_, const QString &printer_name, int rg_type,

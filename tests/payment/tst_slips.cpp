@@ -113,7 +113,7 @@ private slots:
     }
 
     // A printer that is not installed: the QR code and the deposit slip tell the user and the screen log, the cash
-    // slip and the request document only the screen log; a label and the session ticket raise to their caller.
+    // slip only the screen log; the request document, a label and the session ticket raise to their caller.
     void failures_data() { TestDatabase::addKinds(); }
     void failures()
     {
@@ -122,13 +122,14 @@ private slots:
         QVERIFY(!DM_PRINT->print_qrcode("https://pay.example/1", "1250"));
         QVERIFY(!DM_PRINT->print_depositadd("5", "8", "750", database.db()));
         QVERIFY(!DM_PRINT->print_cash_operation("add", "", "", "1", "", "", "1", ""));
-        QVERIFY(!DM_PRINT->print_doc_request("1", "", {{"Суп", "1", "1", "1"}}, order_header_struct()));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 DM_PRINT->print_doc_request("1", "", {{"Суп", "1", "1", "1"}}, order_header_struct()));
         QCOMPARE(seam.shown.size(), 2);
         QVERIFY2(seam.shown[0].text.startsWith("Ошибка печати QR кода (счета на оплату)! "),
                  qPrintable(seam.shown[0].text));
         QVERIFY2(seam.shown[1].text.startsWith("Ошибка печати чека пополнения депозита! "),
                  qPrintable(seam.shown[1].text));
-        QCOMPARE(TScreenLog::instance().lines().size(), 4);
+        QCOMPARE(TScreenLog::instance().lines().size(), 3);
         QVERIFY(database.exec("INSERT INTO d_order (id,idout,barcode) VALUES (40,'1040','S1040')"));
         QVERIFY_THROWS_EXCEPTION(std::exception, DM_PRINT->print_tarif_barcode(40));
         QVERIFY(database.exec("UPDATE s_items SET mainShtrih='460000000001' WHERE id=?", {OrderFixture::soup}));
