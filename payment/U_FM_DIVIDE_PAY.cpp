@@ -4,6 +4,7 @@
 #include "core/base/kumbrexLogs.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
+#include "core/touch/TouchDialog.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_KEY_BOARD.h"
@@ -100,10 +101,9 @@ TFM_DIVIDE_PAY::TFM_DIVIDE_PAY(double total, QWidget *parent)
     top->addLayout(sums, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btn_cancel, 1);
-    buttons->addWidget(btn_pay, 1);
-    layout->addLayout(buttons);
+    for (TBigButton *button : {btn_add_sum, btn_clear_sum, btn_cancel, btn_pay})
+        button->setMinimumHeight(60);
+    layout->addLayout(half_button_bar(btn_cancel, btn_pay));
     resize(800, 560);
     if (quality_visible == 0)
         apply_plain_display(this);

@@ -96,6 +96,7 @@ TFM_PAY_FORM::TFM_PAY_FORM(const order_header_struct &header, const QString &mod
         key->setObjectName(i == 9 ? QStringLiteral("btn_calc_dot")
                                   : i == 11 ? QStringLiteral("btn_calc_back") : "btn_calc_" + captions[i]);
         key->setFocusPolicy(Qt::NoFocus);
+        key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         keys->addWidget(key, i / 3, i % 3);
         connect(key, &QPushButton::clicked, this, &TFM_PAY_FORM::calc_keyClick);
     }
@@ -116,12 +117,14 @@ TFM_PAY_FORM::TFM_PAY_FORM(const order_header_struct &header, const QString &mod
     top->addLayout(left, 1);
     top->addWidget(pnl_calc);
     auto *buttons = new QHBoxLayout;
-    for (TBigButton *button : {btn_pay, btn_divide_pay_type, btn_pay_without_cash, btn_pre_pay, btn_cancel})
+    for (TBigButton *button : {btn_pay, btn_divide_pay_type, btn_pay_without_cash, btn_pre_pay, btn_cancel}) {
+        button->setMinimumHeight(70);
         buttons->addWidget(button, 1);
+    }
     // The inner panel keeps its size in the middle of the window, however large the window is.
     auto *panel = new QWidget(this);
     panel->setObjectName("pnl_main");
-    panel->setFixedWidth(860);
+    panel->setMaximumWidth(900);
     auto *inner = new QVBoxLayout(panel);
     inner->addLayout(top);
     inner->addLayout(buttons);
@@ -432,19 +435,13 @@ bool TFM_PAY_FORM::eventFilter(QObject *watched, QEvent *event)
         focus_amount();
         return true;
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    QKeyEvent *key = window_key_press(this, watched, event);
+    if (!key)
         return QDialog::eventFilter(watched, event);
-    auto *widget = static_cast<QWidget *>(watched);
-    // Each key once, where it is first delivered: the focused control of this window, or the window itself.
-    const QWidget *focus = QApplication::focusWidget();
-    const bool first_receiver = focus ? widget == focus : widget == this;
-    if (widget->window() != this || !first_receiver || !isVisible())
-        return QDialog::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
     const int code = windows_key_code(key);
     if (code != 0 && !run_key_binding("pay_form", code).isEmpty())
         return true;
-    if (widget == edt_result && refuse_key(key))
+    if (watched == edt_result && refuse_key(key))
         return true;
     return QDialog::eventFilter(watched, event);
 }
