@@ -17,6 +17,7 @@
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_DM_REPORTS.h"
 #include "payment/U_DM_WEB_KASSA.h"
+#include "payment/U_PAY_FORM.h"
 #include "payment/U_PRINT_THREAD.h"
 #include "venue/U_DM_URV.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     register_work_base_slots();
     register_sales_slots();
     register_print_slots();
+    register_pay_form_slots();
     register_reload_order_slot();
     register_backroom_slots();
     register_print_thread_slots();

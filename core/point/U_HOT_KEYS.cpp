@@ -3,12 +3,14 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/base/kumbrexLogs.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QWidget>
 
 #include <exception>
 #include <stdexcept>
@@ -153,6 +155,18 @@ QString run_key_binding(const QString &form_name, int key_code)
         write_screen_log(call_error_text(action, "(внешний вызов)", error_text(error)));
     }
     return action;
+}
+
+QKeyEvent *window_key_press(const QWidget *window, QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return nullptr;
+    const auto *widget = static_cast<const QWidget *>(watched);
+    const QWidget *focus = QApplication::focusWidget();
+    const bool first_receiver = focus ? widget == focus : widget == window;
+    if (widget->window() != window || !first_receiver || !window->isVisible())
+        return nullptr;
+    return static_cast<QKeyEvent *>(event);
 }
 
 void call_method_by_name(QObject *window, const QString &method_name)

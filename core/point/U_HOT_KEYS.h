@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class QEvent;
 class QKeyEvent;
 class QObject;
+class QWidget;
 
 // Hot keys of the touch screens: rows of c_key_bindings matched by form name and Windows virtual-key code; the bound
 // action is the name of one of the form's slots, called without arguments.
@@ -17,6 +19,10 @@ QObject *registered_form_window(const QString &form_name);
 // 0 for a key that has none.
 int windows_key_code(const QKeyEvent *event);
 int windows_key_code(int qt_key, bool keypad);
+
+// For a window that watches the application's events: the key press meant for the shown window, seen once where it
+// is first delivered (the focused control of the window, or the window itself); nullptr for any other event.
+QKeyEvent *window_key_press(const QWidget *window, QObject *watched, QEvent *event);
 
 // Looks the binding up and calls its action on the form's registered window; answers the action, empty when the
 // key is not bound. Only the six dispatching forms are called ("object_form" answers its action and nothing runs).

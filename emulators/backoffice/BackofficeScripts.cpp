@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
 #include "emulators/backoffice/DocumentScripts.h"
+#include "emulators/backoffice/GetDepositScript.h"
 #include "emulators/backoffice/RefundScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
 
@@ -109,6 +110,7 @@ const TScript scripts[] = {
     {"/front/php_local/need_download.php", true, need_download},
     {"/front/php_local/getDataToLocal.php", true, get_data_to_local},
     {"/front/php_local/delete_.php", true, delete_rows},
+    {"/front/php_local/get_deposit.php", true, get_deposit},
 };
 
 }

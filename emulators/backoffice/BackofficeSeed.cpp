@@ -180,6 +180,13 @@ void seed_menu_prices(TBackofficeTables &tables)
          "mark_deleted"},
         {{1, "Карта гостя", 5, 1, 1, 1, 0}});
     put(tables, "t_discount_ap", {"id", "discountid", "apid"}, {{1, 1, point_id}});
+    // Anna's card pays from her deposit with and without a printed bill.
+    put(tables, "s_discount",
+        {"id", "name", "percentvalue", "useCumulativeSystemInCafe", "useCumulativeSystemInFastFood", "mark_deleted"},
+        {{2, "Депозитная карта", 0, 1, 1, 0}});
+    put(tables, "t_discount_ap", {"id", "discountid", "apid"}, {{2, 2, point_id}});
+    put(tables, "t_discount_clients", {"id", "discountid", "clientid"}, {{1, 2, 3}});
+    put(tables, "d_balance_total", {"id", "clientid", "points", "deposit"}, {{1, 3, 0, 5000}});
     put(tables, "t_discount_items", {"id", "discountid", "itemid", "servicepercent", "discountpercent"},
         {{1, 1, 13, 0, 20}, {2, 1, 2, 5, 10}, {3, 1, 21, 0, 15}});
     put(tables, "s_items",
