@@ -139,7 +139,7 @@ QSqlQuery shift_act_sql(int change_id, bool by_division, bool extended, const QS
           "LEFT JOIN s_units_of_measurement u ON u.id=t.measure_id "
           "LEFT JOIN s_subdivision sub ON sub.id=t.printerid "
           "WHERE d.changeid=? AND t.parentid=0 GROUP BY t.itemid, t.price, t.measure_id "
-          "ORDER BY group_field, name";
+          "ORDER BY group_field, name, MIN(t.price)";
     return run_query(con, statement, {change_id});
 }
 
