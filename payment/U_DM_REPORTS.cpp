@@ -24,23 +24,10 @@ namespace {
 
 const QString total_report_name = QStringLiteral("Итоговый отчет");
 
-// SQLite hands a date-time column back as its text, MariaDB as a date-time: the reports read both as one.
-QVariant date_time_value(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
-        const QDateTime at = QDateTime::fromString(value.toString(), format);
-        if (at.isValid())
-            return at;
-    }
-    return value;
-}
-
 // A shift time as the workstation writes times.
 QString time_text(const QVariant &value)
 {
-    const QVariant at = date_time_value(value);
+    const QVariant at = reportDateTime(value);
     return at.typeId() == QMetaType::QDateTime ? date_time_to_str(at.toDateTime()) : at.toString();
 }
 
@@ -49,7 +36,7 @@ void date_times(ReportData &data, const QString &column)
     const int index = data.column(column);
     if (index >= 0)
         for (QVariantList &row : data.rows)
-            row[index] = date_time_value(row[index]);
+            row[index] = reportDateTime(row[index]);
 }
 
 double column_total(const ReportData &data, const QString &column)
@@ -100,21 +87,21 @@ bool TDM_REPORTS::set_number(const QString &variable, QSqlQuery query)
     return true;
 }
 
-void TDM_REPORTS::print_final(const PreparedReport &prepared) const
+void TDM_REPORTS::print_final(const PreparedReport &prepared, const QString &title) const
 {
     const QString printer = DM_PRINT->get_printer_by_role("final");
     const QString file = ReportPrinters::isFilePrinter(printer)
                              ? ReportPrinters::checkFilePath(get_documents_folder(),
                                                              ReportPrinters::documentEnding(printer, f_report.file()))
                              : QString();
-    ReportPrinters::print(prepared, printer, file, total_report_name);
+    ReportPrinters::print(prepared, printer, file, title);
 }
 
-void TDM_REPORTS::preview()
+void TDM_REPORTS::preview(const QString &title)
 {
-    previewReport(f_report, [this](const PreparedReport &prepared) {
+    previewReport(f_report, [this, title](const PreparedReport &prepared) {
         try {
-            print_final(prepared);
+            print_final(prepared, title);
         } catch (const std::exception &error) {
             show_message(error_text(error));
         }
@@ -148,9 +135,9 @@ void TDM_REPORTS::do_total_report(bool print, bool send_variant, const QString &
     if (send_variant)
         exportPicture(f_report.prepareFor("picture", report_name), report_name);
     else if (print)
-        print_final(f_report.prepareFor("print", DM_PRINT->get_printer_by_role("final")));
+        print_final(f_report.prepareFor("print", DM_PRINT->get_printer_by_role("final")), total_report_name);
     else
-        preview();
+        preview(total_report_name);
 }
 
 void TDM_REPORTS::do_act(int group_field)
@@ -158,7 +145,7 @@ void TDM_REPORTS::do_act(int group_field)
     load_template("act", true);
     set_period();
     attach("f_data_set_act", shift_act_sql(DM_BASE->get_change_id(), group_field == 1, false, DM_BASE->dbConnect()));
-    preview();
+    preview("Акт реализации");
 }
 
 void TDM_REPORTS::big_act()
@@ -166,7 +153,7 @@ void TDM_REPORTS::big_act()
     load_template("big_act", false);
     set_period();
     attach("f_data_set_big_act", shift_act_sql(DM_BASE->get_change_id(), false, true, DM_BASE->dbConnect()));
-    preview();
+    preview("Расширенный акт реализации");
 }
 
 void TDM_REPORTS::return_report()
@@ -174,7 +161,7 @@ void TDM_REPORTS::return_report()
     load_template("return_report", false);
     set_period();
     attach("f_data_set_big_act", shift_returns_sql(DM_BASE->get_change_id(), DM_BASE->dbConnect()));
-    preview();
+    preview("Отчет по возвратам");
 }
 
 void TDM_REPORTS::do_refuses_report()
@@ -182,7 +169,7 @@ void TDM_REPORTS::do_refuses_report()
     load_template("refuses_report", false);
     set_period();
     attach("f_data_set_refuse", shift_refuses_sql(DM_BASE->get_change_id(), DM_BASE->dbConnect()));
-    preview();
+    preview("Отчет по отказам");
 }
 
 void TDM_REPORTS::do_salon_report()
@@ -197,7 +184,7 @@ void TDM_REPORTS::do_salon_report()
                                   + column_total(rows, "sumitemorder");
         // Sums of amounts in cents leave binary noise in the last places.
         f_report.setVariable("total_cash", reportValueText(std::round(total_cash * 100) / 100 + 0.0));
-        preview();
+        preview("Отчет по салону");
     } catch (const std::exception &error) {
         show_message(error_text(error));
     }

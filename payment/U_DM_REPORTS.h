@@ -39,9 +39,10 @@ private:
     void attach(const QString &data_set, QSqlQuery query);
     // Sets the variable to the first column of the query's row, as a number; false when it gave no row.
     bool set_number(const QString &variable, QSqlQuery query);
-    void preview();
+    // Previews the report; its "Печать" prints it as the document title, a failure shown.
+    void preview(const QString &title);
     // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check.
-    void print_final(const PreparedReport &prepared) const;
+    void print_final(const PreparedReport &prepared, const QString &title) const;
 };
 
 extern TDM_REPORTS *DM_REPORTS;
