@@ -87,21 +87,22 @@ bool TDM_REPORTS::set_number(const QString &variable, QSqlQuery query)
     return true;
 }
 
-void TDM_REPORTS::print_final(const PreparedReport &prepared, const QString &title) const
+void TDM_REPORTS::print_final(const PreparedReport &prepared, const QString &title, const QString &template_file)
 {
     const QString printer = DM_PRINT->get_printer_by_role("final");
     const QString file = ReportPrinters::isFilePrinter(printer)
                              ? ReportPrinters::checkFilePath(get_documents_folder(),
-                                                             ReportPrinters::documentEnding(printer, f_report.file()))
+                                                             ReportPrinters::documentEnding(printer, template_file))
                              : QString();
     ReportPrinters::print(prepared, printer, file, title);
 }
 
 void TDM_REPORTS::preview(const QString &title)
 {
-    previewReport(f_report, [this, title](const PreparedReport &prepared) {
+    // The preview's event loop may run another report meanwhile: the print keeps this one's template name.
+    previewReport(f_report, [title, file = f_report.file()](const PreparedReport &prepared) {
         try {
-            print_final(prepared, title);
+            print_final(prepared, title, file);
         } catch (const std::exception &error) {
             show_message(error_text(error));
         }
@@ -135,7 +136,8 @@ void TDM_REPORTS::do_total_report(bool print, bool send_variant, const QString &
     if (send_variant)
         exportPicture(f_report.prepareFor("picture", report_name), report_name);
     else if (print)
-        print_final(f_report.prepareFor("print", DM_PRINT->get_printer_by_role("final")), total_report_name);
+        print_final(f_report.prepareFor("print", DM_PRINT->get_printer_by_role("final")), total_report_name,
+                    f_report.file());
     else
         preview(total_report_name);
 }

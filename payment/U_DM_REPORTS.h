@@ -41,8 +41,9 @@ private:
     bool set_number(const QString &variable, QSqlQuery query);
     // Previews the report; its "Печать" prints it as the document title, a failure shown.
     void preview(const QString &title);
-    // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check.
-    void print_final(const PreparedReport &prepared, const QString &title) const;
+    // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check under the
+    // template's name.
+    static void print_final(const PreparedReport &prepared, const QString &title, const QString &template_file);
 };
 
 extern TDM_REPORTS *DM_REPORTS;

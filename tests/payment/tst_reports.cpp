@@ -467,6 +467,58 @@ private slots:
         QVERIFY2(text.simplified().contains(get_change_period_text().simplified()), qPrintable(text));
     }
 
+    // The guests' query alone may fail and the total report goes on; a salon report that fails once its rows are
+    // read says so; a missing template raises naming its file.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failure");
+        for (const QString &kind : TestDatabase::kinds())
+            for (const char *failure : {"guests", "salon template", "act template"})
+                TestDatabase::newRow(kind, failure) << QString(failure);
+    }
+    void failures()
+    {
+        QFETCH(QString, failure);
+        SHIFT_FIXTURE_OPEN(true);
+        TReportRecorder recorder;
+        const QString folder = program_dir + "/reports/";
+        const QString file = failure == "salon template" ? "salon_report.fr3" : "act.fr3";
+        QString raised;
+        if (failure == "guests") {
+            QVERIFY(database.exec("ALTER TABLE d_order DROP COLUMN guestcount"));
+            DM_REPORTS->do_total_report(false, false, QString(), 0);
+            QCOMPARE(recorder.reports.size(), 1);
+            QVERIFY(!recorder.reports[0].hasVariable("guests"));
+            QCOMPARE(recorder.reports[0].variable("total_bill"), QString("5"));
+            return;
+        }
+        QVERIFY(QFile::rename(folder + file, folder + file + ".away"));
+        if (failure == "salon template") {
+            QFile broken(folder + file);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("<report><page><band data=\"f_data_set_salon\"><row><memo>[f_data_set_salon.bonus]</memo>"
+                         "</row></band></page></report>");
+        }
+        try {
+            failure == "salon template" ? DM_REPORTS->do_salon_report() : DM_REPORTS->do_act(0);
+        } catch (const std::exception &error) {
+            raised = error.what();
+        }
+        QFile::remove(folder + file);
+        QVERIFY(QFile::rename(folder + file + ".away", folder + file));
+        QCOMPARE(recorder.reports.size(), 0);
+        if (failure == "salon template") {
+            QCOMPARE(raised, QString());
+            QCOMPARE(seam.shown.size(), 1);
+            QVERIFY2(seam.shown[0].text.contains("в наборе данных f_data_set_salon нет поля bonus"),
+                     qPrintable(seam.shown[0].text));
+        } else {
+            QVERIFY2(raised.contains("act.fr3") && raised.contains("файл не найден"), qPrintable(raised));
+            QCOMPARE(seam.shown.size(), 0);
+        }
+    }
+
     void by_name_data()
     {
         QTest::addColumn<QString>("kind");
