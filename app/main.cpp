@@ -62,10 +62,10 @@ int main(int argc, char *argv[])
     register_work_base_slots();
     register_sales_slots();
     register_print_slots();
-    register_reports_slots();
     register_reload_order_slot();
     register_backroom_slots();
     register_print_thread_slots();
+    register_reports_slots();
     register_sync_slots();
 
     FM_MAIN->show();

@@ -79,12 +79,10 @@ void TDM_REPORTS::attach(const QString &data_set, QSqlQuery query)
     f_report.setDataSet(data_set, data);
 }
 
-bool TDM_REPORTS::set_number(const QString &variable, QSqlQuery query)
+void TDM_REPORTS::set_number(const QString &variable, QSqlQuery query)
 {
-    if (!query.next())
-        return false;
-    f_report.setVariable(variable, query.value(0).toDouble());
-    return true;
+    if (query.next())
+        f_report.setVariable(variable, query.value(0).toDouble());
 }
 
 void TDM_REPORTS::print_final(const PreparedReport &prepared, const QString &title, const QString &template_file)

@@ -37,8 +37,8 @@ private:
     // Sets `period` to the current shift's period line.
     void set_period();
     void attach(const QString &data_set, QSqlQuery query);
-    // Sets the variable to the first column of the query's row, as a number; false when it gave no row.
-    bool set_number(const QString &variable, QSqlQuery query);
+    // Sets the variable to the first column of the query's row, as a number; unset when it gave no row.
+    void set_number(const QString &variable, QSqlQuery query);
     // Previews the report; its "Печать" prints it as the document title, a failure shown.
     void preview(const QString &title);
     // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check under the
