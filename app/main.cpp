@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     register_reload_order_slot();
     register_backroom_slots();
     register_print_thread_slots();
+    register_reports_slots();
     register_sync_slots();
 
     FM_MAIN->show();

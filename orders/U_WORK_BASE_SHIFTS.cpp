@@ -94,6 +94,8 @@ void TDM_WORK_BASE::close_change()
             && !do_total_report_slot(true, false, QString(), 0))
             show_message("Не удалось распечатать \"Итоговый отчет\"!");
     } catch (const std::exception &error) {
+        // The shift stays closed; the cashier learns why the report is missing.
+        show_message("Не удалось распечатать \"Итоговый отчет\"! " + error_text(error));
         report_error("Не удалось распечатать \"Итоговый отчет\"! ", error);
     }
 }

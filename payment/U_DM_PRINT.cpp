@@ -41,15 +41,7 @@ double number_of(const QSqlRecord &record, const QString &column)
 // SQLite hands a date-time back as its text; the templates print a date-time in one form on both kinds.
 QVariant date_time_of(const QSqlRecord &record, const QString &column)
 {
-    const QVariant value = record.value(column);
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
-        const QDateTime at = QDateTime::fromString(value.toString(), format);
-        if (at.isValid())
-            return at;
-    }
-    return value;
+    return reportDateTime(record.value(column));
 }
 
 QString template_path(const QString &name)

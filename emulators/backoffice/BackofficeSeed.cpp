@@ -208,6 +208,22 @@ void seed_cook_times(TBackofficeTables &tables)
     put(tables, "s_items", {"id", "cook_time"}, {{12, 3}, {13, 4}, {21, 5}, {22, 12}, {23, 2}});
 }
 
+// The salon's earnings: the cashier's commission percents on services, goods and service charge, a rate of her own
+// on the americano, and a haircut service whose combo part is the hair dye it uses up.
+void seed_salon(TBackofficeTables &tables)
+{
+    put(tables, "s_employee", {"id", "e_itemservicepercent", "e_itempercent", "e_servicepercent"}, {{1, 30, 10, 5}});
+    put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{1, 1, 12, 20}});
+    put(tables, "s_items",
+        {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
+         "i_useInMenu", "mark_deleted", "measurement"},
+        {{41, 0, 0, "Стрижка с окрашиванием", "У-001", 5000, 0, 0, 1, 1, 1, 0, QVariant()},
+         {42, 0, 0, "Краска для волос", "М-001", 1000, 0, 0, 0, 0, 0, 0, "шт"}});
+    put(tables, "s_combo_groups", {"id", "name", "price", "mincount", "maxcount", "defaultitem", "itemid"},
+        {{1, "Материалы", 0, 1, 1, 42, 41}});
+    put(tables, "s_combo_items", {"id", "itemid", "price", "printer", "idcombogroup"}, {{1, 42, 1000, 0, 1}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -222,4 +238,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_menu(tables);
     seed_menu_prices(tables);
     seed_cook_times(tables);
+    seed_salon(tables);
 }

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportRecorder.h"
 
 void Report::load(const QString &path)
 {
@@ -69,6 +70,14 @@ void Report::setPageCopies(const QString &name, int copies)
 PreparedReport Report::prepare() const
 {
     return ReportLayout(layout, variables, dataSets).prepare();
+}
+
+PreparedReport Report::prepareFor(const QString &output, const QString &target) const
+{
+    PreparedReport prepared = prepare();
+    if (TReportRecorder *recorder = TReportRecorder::installed())
+        recorder->reports << TRecordedReport{output, target, layout.file, variables, dataSets, prepared};
+    return prepared;
 }
 
 ReportCell &Report::object(const QString &name, bool memoOnly)

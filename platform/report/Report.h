@@ -35,6 +35,9 @@ public:
 
     // Raises ReportError for a data set or column the template names but the report lacks.
     PreparedReport prepare() const;
+    // Prepares the report for that output ("preview", "print", "picture") and target, recording it for a test's
+    // recorder when one is installed.
+    PreparedReport prepareFor(const QString &output, const QString &target) const;
 
 private:
     ReportTemplate layout;

@@ -23,6 +23,18 @@ QString reportValueText(const QVariant &value)
     }
 }
 
+QVariant reportDateTime(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
+        const QDateTime at = QDateTime::fromString(value.toString(), format);
+        if (at.isValid())
+            return at;
+    }
+    return value;
+}
+
 ReportData ReportData::fromQuery(QSqlQuery &query)
 {
     ReportData data;

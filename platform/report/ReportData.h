@@ -11,6 +11,10 @@ class QSqlQuery;
 // "dd.MM.yyyy H:mm:ss", dates as "dd.MM.yyyy", NULL as nothing, texts unchanged.
 QString reportValueText(const QVariant &value);
 
+// A date-time column's value as a date-time, so that it prints in one form on both kinds: SQLite hands back its
+// text ("yyyy-MM-dd hh:mm:ss", with or without milliseconds); any other value is returned as it is.
+QVariant reportDateTime(const QVariant &value);
+
 // The rows a template lists through a data set (f_data_set, f_data_set_payment, ...): a memory table whose
 // columns are found by name without regard to case.
 struct ReportData

@@ -68,26 +68,30 @@ void ReportLayout::startSheet()
     y = page->top;
 }
 
-void ReportLayout::placeBand(const ReportBand &band)
+void ReportLayout::placeBand(const ReportBand &current)
 {
-    if (band.dataSet.isEmpty()) {
-        placeRows(band.rows);
+    if (current.dataSet.isEmpty()) {
+        placeRows(current.rows);
         return;
     }
-    const ReportData &data = dataSet(band.dataSet, band.line);
-    const int group = band.groupColumn.isEmpty() ? -1 : data.column(band.groupColumn);
-    if (!band.groupColumn.isEmpty() && group < 0)
-        fail(band.line, QString("в наборе данных %1 нет поля %2").arg(band.dataSet, band.groupColumn));
+    const ReportData &data = dataSet(current.dataSet, current.line);
+    const int group = current.groupColumn.isEmpty() ? -1 : data.column(current.groupColumn);
+    if (!current.groupColumn.isEmpty() && group < 0)
+        fail(current.line, QString("в наборе данных %1 нет поля %2").arg(current.dataSet, current.groupColumn));
     const auto key = [&](qsizetype row) { return group < 0 ? QString() : reportValueText(data.rows[row][group]); };
-    int &cursor = cursors[band.dataSet.toLower()];
+    int &cursor = cursors[current.dataSet.toLower()];
+    band = &current;
     for (qsizetype row = 0; row < data.rows.size(); ++row) {
         cursor = int(row);
-        if (row == 0 || key(row) != key(row - 1))
-            placeRows(band.header);
-        placeRows(band.rows);
+        if (row == 0 || key(row) != key(row - 1)) {
+            groupStart = row;
+            placeRows(current.header);
+        }
+        placeRows(current.rows);
         if (row + 1 == data.rows.size() || key(row + 1) != key(row))
-            placeRows(band.footer);
+            placeRows(current.footer);
     }
+    band = nullptr;
 }
 
 void ReportLayout::placeRows(const QList<ReportRow> &rows)
@@ -132,6 +136,9 @@ void ReportLayout::placeRow(const ReportRow &row)
     }
     if (!anyVisible && !row.cells.isEmpty())
         return;
+    if (negativeRow(row))
+        for (PlacedItem &item : items)
+            item.bold = item.kind == PlacedItem::Kind::Text || item.bold;
     height = std::max(height, row.height);
     if (page->height > 0 && y + height > page->height - page->bottom && y > page->top)
         startSheet();
@@ -184,9 +191,48 @@ QString ReportLayout::resolve(const ReportCell &cell) const
                 text += reportValueText(data.rows[row].value(column));
             break;
         }
+        case ReportTextPart::Kind::LineNumber:
+            if (band)
+                text += QString::number(cursors.value(band->dataSet.toLower()) - groupStart + 1);
+            break;
+        case ReportTextPart::Kind::Sum:
+            text += columnSum(part, cell.line);
+            break;
         }
     }
     return text;
+}
+
+QString ReportLayout::columnSum(const ReportTextPart &part, int line) const
+{
+    const ReportData &data = dataSet(part.dataSet, line);
+    const int column = data.column(part.text);
+    if (column < 0)
+        fail(line, QString("в наборе данных %1 нет поля %2").arg(part.dataSet, part.text));
+    // Inside the band of that data set the sum is its group's so far; anywhere else it is every row's.
+    qsizetype first = 0;
+    qsizetype last = data.rows.size() - 1;
+    if (band && band->dataSet.compare(part.dataSet, Qt::CaseInsensitive) == 0) {
+        first = groupStart;
+        last = cursors.value(part.dataSet.toLower());
+    }
+    double sum = 0;
+    for (qsizetype row = first; row <= last; ++row)
+        sum += data.rows[row].value(column).toDouble();
+    // Sums of amounts in cents leave binary noise in the last places; it never prints.
+    return reportValueText(std::round(sum * 1e6) / 1e6 + 0.0);
+}
+
+bool ReportLayout::negativeRow(const ReportRow &row) const
+{
+    if (row.negativeColumn.isEmpty() || !band)
+        return false;
+    const ReportData &data = dataSet(band->dataSet, row.line);
+    const int column = data.column(row.negativeColumn);
+    if (column < 0)
+        fail(row.line, QString("в наборе данных %1 нет поля %2").arg(band->dataSet, row.negativeColumn));
+    const int current = cursors.value(band->dataSet.toLower());
+    return current < data.rows.size() && data.rows[current].value(column).toDouble() < 0;
 }
 
 double ReportLayout::memoHeight(const ReportCell &cell, const QString &text, const QRectF &rect, QList<PlacedItem> &items) const

@@ -30,6 +30,8 @@ private:
     const QHash<QString, QVariant> &variables;
     const QHash<QString, ReportData> &dataSets;
     QHash<QString, int> cursors; // the current row of each data set
+    const ReportBand *band = nullptr; // the data band being placed
+    qsizetype groupStart = 0;         // its group's first row
 
     const ReportPage *page = nullptr;
     QList<PreparedPage> sheets;
@@ -43,6 +45,8 @@ private:
     [[noreturn]] void fail(int line, const QString &cause) const;
     const ReportData &dataSet(const QString &name, int line) const;
     QString resolve(const ReportCell &cell) const;
+    QString columnSum(const ReportTextPart &part, int line) const;
+    bool negativeRow(const ReportRow &row) const;
 
     double memoHeight(const ReportCell &cell, const QString &text, const QRectF &rect, QList<PlacedItem> &items) const;
     double barcodeHeight(const ReportCell &cell, const ReportRow &row, const QRectF &rect, QList<PlacedItem> &items) const;

@@ -7,6 +7,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 QPointF units(const QPointF &mm)
@@ -55,6 +57,18 @@ void paintItem(QPainter &painter, const PlacedItem &item)
     }
 }
 
+// The page's items, its top left corner at the painter's origin, dotsPerMm device pixels to a mm.
+void paintPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
+{
+    painter.save();
+    const double scale = dotsPerMm / reportUnitsPerMm;
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    for (const PlacedItem &item : page.items)
+        paintItem(painter, item);
+    painter.restore();
+}
+
 }
 
 void paintReport(const PreparedReport &report, QPagedPaintDevice &device)
@@ -71,12 +85,40 @@ void paintReport(const PreparedReport &report, QPagedPaintDevice &device)
             device.newPage();
         }
         painter.resetTransform();
-        const double scale = device.logicalDpiX() / 25.4 / reportUnitsPerMm;
-        painter.scale(scale, scale);
-        painter.setPen(Qt::black);
-        for (const PlacedItem &item : report.pages[i].items)
-            paintItem(painter, item);
+        paintPage(painter, report.pages[i], device.logicalDpiX() / 25.4);
     }
     if (!painter.end())
         throw ReportError("Не удалось завершить печать отчета");
+}
+
+QImage reportImage(const PreparedReport &report, double dotsPerMm)
+{
+    double width = 0;
+    double height = 0;
+    for (const PreparedPage &page : report.pages) {
+        width = std::max(width, page.size.width());
+        height += page.size.height();
+    }
+    QImage image(std::max(1, int(std::ceil(width * dotsPerMm))), std::max(1, int(std::ceil(height * dotsPerMm))),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    double top = 0;
+    for (const PreparedPage &page : report.pages) {
+        painter.resetTransform();
+        painter.translate(0, top * dotsPerMm);
+        paintPage(painter, page, dotsPerMm);
+        top += page.size.height();
+    }
+    return image;
+}
+
+void exportPicture(const PreparedReport &report, const QString &path)
+{
+    if (path.isEmpty())
+        throw ReportError("Не задан файл для рисунка отчета");
+    if (!reportImage(report).save(path, "BMP"))
+        throw ReportError("Не удалось записать файл " + path);
 }

@@ -1,6 +1,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -172,10 +173,11 @@ private:
 
     ReportRow row()
     {
-        attributes({"height"});
+        attributes({"height", "negative"});
         ReportRow row;
         row.line = int(reader.lineNumber());
         row.height = number("height", 0);
+        row.negativeColumn = text("negative");
         while (nextChild())
             row.cells << cell();
         return row;
@@ -272,6 +274,17 @@ private:
 
     ReportTextPart referencePart(const QString &reference, int line) const
     {
+        if (reference == u"#")
+            return {ReportTextPart::Kind::LineNumber, {}, {}};
+        static const QRegularExpression sum("^sum\\((.*)\\)$", QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch summed = sum.match(reference);
+        if (summed.hasMatch()) {
+            ReportTextPart part = referencePart(summed.captured(1).trimmed(), line);
+            if (part.kind != ReportTextPart::Kind::Column)
+                fail(QString("неверная ссылка [%1]: SUM берет поле набора данных").arg(reference), line);
+            part.kind = ReportTextPart::Kind::Sum;
+            return part;
+        }
         const QStringList names = reference.split('.');
         const auto valid = [](const QString &name) {
             return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == '_'; });

@@ -14,13 +14,14 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
-// One piece of a cell's template text: literal text, a variable [name] or a column [data_set.column].
+// One piece of a cell's template text: literal text, a variable [name], a column [data_set.column], the row's
+// number in its data band's group [#], or a column's sum over the group's rows [SUM(data_set.column)].
 struct ReportTextPart
 {
-    enum class Kind { Literal, Variable, Column };
+    enum class Kind { Literal, Variable, Column, LineNumber, Sum };
     Kind kind = Kind::Literal;
     QString text;    // the literal, the variable's name or the column's name
-    QString dataSet; // for a column
+    QString dataSet; // for a column and a sum
 };
 
 // A cell of a row, placed in mm from the page's left margin.
@@ -58,6 +59,7 @@ struct ReportRow
 {
     double height = 0;
     int line = 0;
+    QString negativeColumn; // the row prints bold while this column of its band's row is below 0
     QList<ReportCell> cells;
 };
 

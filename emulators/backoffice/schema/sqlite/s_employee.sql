@@ -5,5 +5,8 @@ CREATE TABLE s_employee (
   isonline int DEFAULT 0,
   lastaction int DEFAULT NULL,
   password TEXT,
-  mark_deleted int DEFAULT 0
+  mark_deleted int DEFAULT 0,
+  e_itemservicepercent REAL DEFAULT NULL,
+  e_itempercent REAL DEFAULT NULL,
+  e_servicepercent REAL DEFAULT NULL
 )
