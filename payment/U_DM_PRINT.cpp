@@ -38,20 +38,6 @@ double number_of(const QSqlRecord &record, const QString &column)
     return text_of(record, column).toDouble();
 }
 
-// SQLite hands a date-time back as its text; the templates print a date-time in one form on both kinds.
-QVariant date_time_of(const QSqlRecord &record, const QString &column)
-{
-    const QVariant value = record.value(column);
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
-        const QDateTime at = QDateTime::fromString(value.toString(), format);
-        if (at.isValid())
-            return at;
-    }
-    return value;
-}
-
 QString template_path(const QString &name)
 {
     return program_dir + "/reports/" + name + (paper_58 ? "_58.fr3" : ".fr3");
@@ -219,18 +205,6 @@ bool TDM_PRINT::print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool,
 {
     QMutexLocker locked(&document_lock);
     return print_on_atol(order_id, con, type_).printed;
-}
-
-QString TDM_PRINT::getFR_ATOLstatus(IFprnM45 *fr_ole)
-{
-    if (!fr_ole)
-        return QStringLiteral("Ошибка при подключеннии FR драйвер не загружен");
-    try {
-        fr_ole->setDeviceEnabled(true);
-    } catch (const std::exception &error) {
-        return "Ошибка при подключеннии FR " + error_text(error);
-    }
-    return atol_ok;
 }
 
 void TDM_PRINT::fill_order_head(const QSqlRecord &header)
@@ -444,6 +418,7 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_prepay(int order_id, const
 
 TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_)
 {
+    QMutexLocker held(&DeviceDrivers::registerLock(DeviceDrivers::fprnM45));
     const QString status = getFR_ATOLstatus(drv_atol.get());
     if (status != atol_ok) {
         write_screen_log(status);
@@ -453,6 +428,7 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDat
     if (header.isEmpty())
         return {};
     IFprnM45 &atol = *drv_atol;
+    atol.setDeviceEnabled(true);
     const auto print = [&atol](const QString &line) {
         atol.setCaption(line);
         atol.PrintString();
@@ -658,12 +634,14 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_tickets(int order_id, cons
 
 bool TDM_PRINT::print_sub_ord_on_ATOL(const QStringList &head, const QStringList &body)
 {
+    QMutexLocker held(&DeviceDrivers::registerLock(DeviceDrivers::fprnM45));
     const QString status = getFR_ATOLstatus(drv_atol.get());
     if (status != atol_ok) {
         write_screen_log(status);
         return false;
     }
     IFprnM45 &atol = *drv_atol;
+    atol.setDeviceEnabled(true);
     for (const QStringList &part : {head, body, QStringList{"--------------", "Сформировано Kumbrex", "", "", ""}})
         for (const QString &line : part) {
             atol.setCaption(line);
@@ -684,5 +662,10 @@ void register_print_slots()
     printPrepay_slot = [](int order_id, const QSqlDatabase &con) { return DM_PRINT->printPrepay(order_id, con); };
     print_sub_ord_slot = [](int order_id, const QSqlDatabase &con, const QString &type_) {
         return DM_PRINT->print_sub_ord(order_id, con, type_);
+    };
+    print_fiscal_check_slot = [](int order_id, const QString &operation) {
+        QString result;
+        DM_PRINT->print_fiscal_check(order_id, operation, result);
+        return result;
     };
 }
