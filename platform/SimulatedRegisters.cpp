@@ -30,6 +30,7 @@ constexpr int shtrihShiftClosed = 4;
 constexpr int shtrihCheckOpen = 8;
 
 const QString noError = QStringLiteral("Ошибок нет");
+const QString cutEntry = QStringLiteral("<cut>");
 const QString noLinkText = QStringLiteral("Нет связи с ФР");
 
 std::function<QDateTime()> &registerClock()
@@ -73,6 +74,7 @@ struct RegisterDevice
     bool printPending = false;   // Shtrih-M: the paper ran out after a close
     bool linkLost = false;
     std::optional<DeviceDrivers::TRegisteredCheck> open;
+    QStringList loose;   // printed since the connection or the last document's end: the head of the next check
 
     void note(const QString &entry)
     {
@@ -89,6 +91,19 @@ struct RegisterDevice
         paper << entry;
         if (open)
             open->lines << entry;
+        else
+            loose << entry;
+    }
+
+    // The end of a document on the paper: a cut, a close or a cancel.
+    void endDocument() { loose.clear(); }
+
+    // The paper fed, cut or the drawer opened.
+    void move(const QString &entry)
+    {
+        paper << entry;
+        if (entry == cutEntry)
+            endDocument();
     }
 
     // The link stays gone while its switch is set.
@@ -104,6 +119,7 @@ struct RegisterDevice
         open->cash = cash;
         open->card = card;
         checks << *open;
+        endDocument();
         appendLog("registered " + open->operation + " total=" + valueText(open->total) + " cash=" + valueText(cash)
                   + " card=" + valueText(card) + "\n  " + open->lines.join("\n  "));
         open.reset();
@@ -121,6 +137,7 @@ struct RegisterDevice
         printPending = false;
         linkLost = false;
         open.reset();
+        loose.clear();
     }
 
 private:
@@ -193,6 +210,7 @@ protected:
         if (!dev.open) {
             dev.open = DeviceDrivers::TRegisteredCheck();
             dev.open->operation = operation;
+            dev.open->lines = dev.loose;
         }
         dev.open->total = cents(dev.open->total + price * quantity);
         return true;
@@ -248,8 +266,10 @@ public:
     int Connect() override
     {
         Locker locked(&dev.lock);
-        if (begin("Connect"))
+        if (begin("Connect")) {
             dev.connected = true;
+            dev.endDocument();
+        }
         return resultCode;
     }
 
@@ -289,12 +309,14 @@ public:
     int CancelCheck() override
     {
         Locker locked(&dev.lock);
-        if (act("CancelCheck"))
+        if (act("CancelCheck")) {
             dev.open.reset();
+            dev.endDocument();
+        }
         return resultCode;
     }
 
-    int CutCheck() override { return paperMove("CutCheck", QStringLiteral("<cut>")); }
+    int CutCheck() override { return paperMove("CutCheck", cutEntry); }
     int FeedDocument() override { return paperMove("FeedDocument", "<feed " + QString::number(feedLines) + ">"); }
     int OpenDrawer() override { return paperMove("OpenDrawer", QStringLiteral("<drawer>")); }
 
@@ -343,7 +365,7 @@ private:
     {
         Locker locked(&dev.lock);
         if (act(member))
-            dev.paper << entry;
+            dev.move(entry);
         return resultCode;
     }
 
@@ -394,6 +416,8 @@ public:
         if (!notReady.isEmpty())
             throw DeviceError(notReady);
         enabled = begin("DeviceEnabled", QStringLiteral("DeviceEnabled=true"));
+        if (enabled)
+            dev.endDocument();
     }
 
     bool DeviceEnabled() const override { return enabled; }
@@ -417,8 +441,8 @@ public:
     int TypeClose() const override { return typeClose; }
 
     int PrintString() override { return paperMove("PrintString", caption, true); }
-    int FullCut() override { return paperMove("FullCut", QStringLiteral("<cut>"), false); }
-    int PartialCut() override { return paperMove("PartialCut", QStringLiteral("<cut>"), false); }
+    int FullCut() override { return paperMove("FullCut", cutEntry, false); }
+    int PartialCut() override { return paperMove("PartialCut", cutEntry, false); }
 
     int SetMode() override
     {
@@ -444,8 +468,10 @@ public:
     int CancelCheck() override
     {
         Locker locked(&dev.lock);
-        if (act("CancelCheck") && inRegistration())
+        if (act("CancelCheck") && inRegistration()) {
             dev.open.reset();
+            dev.endDocument();
+        }
         return resultCode;
     }
 
@@ -487,7 +513,7 @@ private:
             if (line)
                 dev.print(entry);
             else
-                dev.paper << entry;
+                dev.move(entry);
         }
         return resultCode;
     }
