@@ -171,22 +171,14 @@ QString TAtolRegister::register_check(const TFiscalOrder &order, const QString &
         drv.setPrice(amount(order.number("sum_from_client")));
     print(QString());
     drv.setTypeClose(order.pay_class == TPayClass::cash ? 0 : 1);
-    QString failure;
-    try {
-        if (drv.Delivery() == 0)
-            return QStringLiteral("ok");
-        failure = last_error(". ");
-        write_screen_log("Ошибка печати на FR_ATOL: " + failure);
-    } catch (const std::exception &error) {
-        failure = "FR_ATOL:" + error_text(error);
-        write_screen_log(failure);
-    }
-    return recover_close(failure);
+    return close_fiscal_check([this] { return drv.Delivery(); }, [this] { return last_error(". "); },
+                              QStringLiteral("Ошибка печати на FR_ATOL: "), QStringLiteral("FR_ATOL:"),
+                              [this](const QString &failure) { return recover_close(failure); });
 }
 
 QString TAtolRegister::recover_close(const QString &failure)
 {
-    const QString unknown = failure + "\r\nПроверьте последний чек на ФР перед повторной оплатой!";
+    const QString unknown = unknown_check_answer(failure);
     try {
         drv.setDeviceEnabled(false);
         drv.setDeviceEnabled(true);

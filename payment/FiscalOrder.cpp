@@ -1,5 +1,6 @@
 #include "payment/FiscalOrder.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "payment/OrderPrintQueries.h"
 #include "platform/report/ReportData.h"
@@ -112,4 +113,26 @@ double fiscal_number(const QVariant &value)
 QString fiscal_text(double value)
 {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString close_fiscal_check(const std::function<int()> &close, const std::function<QString()> &code_text,
+                           const QString &code_log, const QString &raised_prefix,
+                           const std::function<QString(const QString &failure)> &recover)
+{
+    QString failure;
+    try {
+        if (close() == 0)
+            return QStringLiteral("ok");
+        failure = code_text();
+        write_screen_log(code_log + failure);
+    } catch (const std::exception &error) {
+        failure = raised_prefix + error_text(error);
+        write_screen_log(failure);
+    }
+    return recover(failure);
+}
+
+QString unknown_check_answer(const QString &failure)
+{
+    return failure + "\r\nПроверьте последний чек на ФР перед повторной оплатой!";
 }

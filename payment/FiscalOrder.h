@@ -65,3 +65,12 @@ TFiscalOrder read_fiscal_order(int order_id, const QSqlDatabase &con);
 double fiscal_number(const QVariant &value);
 // A number as the default format writes it: 2, 1.5, 0.333.
 QString fiscal_text(double value);
+
+// How a register's close of a check ends: "ok" when close answers 0. Otherwise the failure (the code's text, or
+// raised_prefix + the error raised) goes to the screen log, after code_log for a code, and recover, which asks the
+// register what became of the check, gives the answer.
+QString close_fiscal_check(const std::function<int()> &close, const std::function<QString()> &code_text,
+                           const QString &code_log, const QString &raised_prefix,
+                           const std::function<QString(const QString &failure)> &recover);
+// The answer when the register cannot tell whether the check it failed to close was registered.
+QString unknown_check_answer(const QString &failure);

@@ -195,22 +195,14 @@ QString TShtrihRegister::register_check(const TFiscalOrder &order, const QString
         break;
     }
     drv.setStringForPrinting(QString());
-    QString failure;
-    try {
-        if (drv.CloseCheck() == 0)
-            return QStringLiteral("ok");
-        failure = last_error(". ");
-        write_screen_log("Ошибка печати на ККМ: " + failure);
-    } catch (const std::exception &error) {
-        failure = "FR LIGHT SHTRIH:" + error_text(error);
-        write_screen_log(failure);
-    }
-    return recover_close(failure);
+    return close_fiscal_check([this] { return drv.CloseCheck(); }, [this] { return last_error(". "); },
+                              QStringLiteral("Ошибка печати на ККМ: "), QStringLiteral("FR LIGHT SHTRIH:"),
+                              [this](const QString &failure) { return recover_close(failure); });
 }
 
 QString TShtrihRegister::recover_close(const QString &failure)
 {
-    const QString unknown = failure + "\r\nПроверьте последний чек на ФР перед повторной оплатой!";
+    const QString unknown = unknown_check_answer(failure);
     try {
         drv.Disconnect();
         if (drv.Connect() != 0 || drv.GetShortECRStatus() != 0)

@@ -133,6 +133,12 @@ private slots:
         QCOMPARE(registered.size(), 2);
         QCOMPARE(registered[1].operation, QString("return"));
         QCOMPARE(registered[1].cash, 950.0);
+        QFile log(DeviceDrivers::registerLogPath(DeviceDrivers::drvFR));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains("ReturnSale\n") && logged.contains("registered return total=950 cash=950 card=0\n"
+                                                                      "  СФОРМИРОВАНО KUMBREX\n"),
+                 qPrintable(logged.right(2000)));
     }
 
     // The service line pair of a check; no staff lines once every line went to the kitchen.
