@@ -5,10 +5,27 @@
 #include "payment/OrderPrintQueries.h"
 #include "platform/report/ReportData.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
 #include <stdexcept>
+
+namespace {
+
+// The order's creation time as the checks print it: SQLite hands a date-time back as its text.
+QString date_time_text(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
+            const QDateTime at = QDateTime::fromString(value.toString(), format);
+            if (at.isValid())
+                return reportValueText(at);
+        }
+    return reportValueText(value);
+}
+
+}
 
 QString TFiscalOrder::text(const QString &column) const
 {
@@ -68,7 +85,7 @@ TFiscalOrder read_fiscal_order(int order_id, const QSqlDatabase &con)
     while (lines.next())
         order.lines << lines.record();
     order.head.id_out = order.text("id_out");
-    order.head.dt_open = reportValueText(date_time_of(order.header, "dt_open"));
+    order.head.dt_open = date_time_text(order.header.value("dt_open"));
     order.head.info_string = order.text("info_string");
     QSqlQuery staff = kitchen_header_print_sql(order_id, con);
     if (staff.next()) {

@@ -4,9 +4,6 @@
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
 
-#include <QDateTime>
-#include <QSqlRecord>
-
 namespace {
 
 // An amount rounded to a whole number, halves away from zero: MariaDB rounds a DOUBLE's halves to even, a DECIMAL's
@@ -206,17 +203,4 @@ QSqlQuery kitchen_lines_print_sql(int order_id, int printer_id, const QSqlDataba
 QSqlQuery refusal_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con)
 {
     return ticket_lines_sql(order_id, printer_id, con, true);
-}
-
-QVariant date_time_of(const QSqlRecord &record, const QString &column)
-{
-    const QVariant value = record.value(column);
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
-        const QDateTime at = QDateTime::fromString(value.toString(), format);
-        if (at.isValid())
-            return at;
-    }
-    return value;
 }

@@ -2,8 +2,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QVariant>
 
 // The order print queries that the documents, the kitchen tickets and the fiscal routines read, each run for one
 // order on the caller's connection in that connection's dialect. Money columns follow round_sale and format_sale
@@ -24,7 +22,3 @@ QSqlQuery kitchen_printers_print_sql(int order_id, const QSqlDatabase &con);
 // lines (quantity above 0) for a kitchen ticket, refused lines (below 0) for a refusal ticket.
 QSqlQuery kitchen_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con);
 QSqlQuery refusal_lines_print_sql(int order_id, int printer_id, const QSqlDatabase &con);
-
-// A date-time column of a print query: SQLite hands it back as its text, and the documents print a date-time in one
-// form on both kinds.
-QVariant date_time_of(const QSqlRecord &record, const QString &column);

@@ -38,6 +38,20 @@ double number_of(const QSqlRecord &record, const QString &column)
     return text_of(record, column).toDouble();
 }
 
+// SQLite hands a date-time back as its text; the templates print a date-time in one form on both kinds.
+QVariant date_time_of(const QSqlRecord &record, const QString &column)
+{
+    const QVariant value = record.value(column);
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss")}) {
+        const QDateTime at = QDateTime::fromString(value.toString(), format);
+        if (at.isValid())
+            return at;
+    }
+    return value;
+}
+
 QString template_path(const QString &name)
 {
     return program_dir + "/reports/" + name + (paper_58 ? "_58.fr3" : ".fr3");
@@ -653,6 +667,11 @@ bool TDM_PRINT::print_sub_ord_on_ATOL(const QStringList &head, const QStringList
 
 void register_print_slots()
 {
+    print_fiscal_check_slot = [](int order_id, const QString &operation) {
+        QString result;
+        DM_PRINT->print_fiscal_check(order_id, operation, result);
+        return result;
+    };
     print_order_slot = [](int order_id, const QSqlDatabase &con, bool print_note) {
         return DM_PRINT->print_order(order_id, con, print_note);
     };
@@ -662,10 +681,5 @@ void register_print_slots()
     printPrepay_slot = [](int order_id, const QSqlDatabase &con) { return DM_PRINT->printPrepay(order_id, con); };
     print_sub_ord_slot = [](int order_id, const QSqlDatabase &con, const QString &type_) {
         return DM_PRINT->print_sub_ord(order_id, con, type_);
-    };
-    print_fiscal_check_slot = [](int order_id, const QString &operation) {
-        QString result;
-        DM_PRINT->print_fiscal_check(order_id, operation, result);
-        return result;
     };
 }

@@ -59,6 +59,9 @@ public:
     // The QR code a customer scans to pay the sum; a failure is shown as "Ошибка печати QR кода (счета на оплату)! ".
     bool print_qrcode(const QString &Aqrcode, const QString &Asum);
 
+    // "checkFR_OK" when the ATOL register answers; otherwise why not.
+    QString getFR_ATOLstatus(IFprnM45 *fr_ole);
+
     // --- Fiscal registration (U_DM_PRINT_FISCAL.cpp); each routine holds its register for the whole operation ---
 
     // Registers the saved order's check for the operation ("sale", "return") on the register kind in use: result
@@ -68,8 +71,7 @@ public:
     // "checkFR_OK" when the Shtrih-M register can take a check; otherwise why not.
     QString getFRstatus();
     QString printOnFRShtrih(int order_id, const QString &type_);
-    // "checkFR_OK" when the ATOL register answers (a check left open is cancelled); otherwise why not.
-    QString getFR_ATOLstatus(IFprnM45 *fr_ole);
+    // The ATOL register's check, on the driver object given.
     QString printOnFR_ATOL(int order_id, IFprnM45 *fr_ole, const QString &type_);
     // The test check of a micro-F register on drv_micro_f: one position, sum in cents.
     bool micro_F(const QString &sname, double sum, int quantity, int typepaycheck);

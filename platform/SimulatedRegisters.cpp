@@ -484,6 +484,7 @@ public:
 
     int CheckState() const override
     {
+        Locker locked(&dev.lock);
         if (!dev.open)
             return 0;
         return dev.open->operation == "sale" ? 1 : 2;

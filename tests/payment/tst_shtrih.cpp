@@ -216,7 +216,8 @@ private slots:
         DeviceDrivers::clearSettings();
     }
 
-    // A check left open: the status cancels it and asks to try again; the next status finds the register ready.
+    // A check paid short is refused and stays open: the status cancels it and asks to try again; the next status
+    // finds the register ready.
     void open_check_data() { TestDatabase::addKinds(); }
     void open_check()
     {
@@ -225,6 +226,10 @@ private slots:
         drv_fr->setPrice(10);
         drv_fr->setQuantity(1);
         QCOMPARE(drv_fr->Sale(), 0);
+        drv_fr->setSumm1(9);
+        QCOMPARE(drv_fr->CloseCheck(), 69);
+        QCOMPARE(drv_fr->GetShortECRStatus(), 0);
+        QCOMPARE(drv_fr->ECRMode(), 8);
         drv_fr->Disconnect();
         QCOMPARE(DM_PRINT->getFRstatus(), QString("Повторите попытку."));
         QVERIFY(received().contains("CancelCheck"));
