@@ -24,7 +24,6 @@ void new_registers()
 FiscalFixture::FiscalFixture(PrintFixture &print, int fr_kind) : print(print)
 {
     new_registers();
-    DeviceDrivers::setSetting(DeviceDrivers::fprnM45, "mode_password", "30");
     set_registry_value("atol_mode_password", "30");
     DM_PRINT = new TDM_PRINT;
     use_FR = 1;
