@@ -223,18 +223,6 @@ bool TDM_PRINT::print_order_on_ATOL(int order_id, const QSqlDatabase &con, bool,
     return print_on_atol(order_id, con, type_).printed;
 }
 
-QString TDM_PRINT::getFR_ATOLstatus(IFprnM45 *fr_ole)
-{
-    if (!fr_ole)
-        return QStringLiteral("Ошибка при подключеннии FR драйвер не загружен");
-    try {
-        fr_ole->setDeviceEnabled(true);
-    } catch (const std::exception &error) {
-        return "Ошибка при подключеннии FR " + error_text(error);
-    }
-    return atol_ok;
-}
-
 void TDM_PRINT::fill_order_head(const QSqlRecord &header)
 {
     report.setVariable("restname", text_of(header, "rest_name"));
@@ -446,6 +434,7 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_prepay(int order_id, const
 
 TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDatabase &con, const QString &type_)
 {
+    QMutexLocker held(&DeviceDrivers::registerLock(DeviceDrivers::fprnM45));
     const QString status = getFR_ATOLstatus(drv_atol.get());
     if (status != atol_ok) {
         write_screen_log(status);
@@ -455,6 +444,7 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::print_on_atol(int order_id, const QSqlDat
     if (header.isEmpty())
         return {};
     IFprnM45 &atol = *drv_atol;
+    atol.setDeviceEnabled(true);
     const auto print = [&atol](const QString &line) {
         atol.setCaption(line);
         atol.PrintString();
@@ -657,12 +647,14 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_tickets(int order_id, cons
 
 bool TDM_PRINT::print_sub_ord_on_ATOL(const QStringList &head, const QStringList &body)
 {
+    QMutexLocker held(&DeviceDrivers::registerLock(DeviceDrivers::fprnM45));
     const QString status = getFR_ATOLstatus(drv_atol.get());
     if (status != atol_ok) {
         write_screen_log(status);
         return false;
     }
     IFprnM45 &atol = *drv_atol;
+    atol.setDeviceEnabled(true);
     for (const QStringList &part : {head, body, QStringList{"--------------", "Сформировано Kumbrex", "", "", ""}})
         for (const QString &line : part) {
             atol.setCaption(line);
@@ -674,6 +666,11 @@ bool TDM_PRINT::print_sub_ord_on_ATOL(const QStringList &head, const QStringList
 
 void register_print_slots()
 {
+    print_fiscal_check_slot = [](int order_id, const QString &operation) {
+        QString result;
+        DM_PRINT->print_fiscal_check(order_id, operation, result);
+        return result;
+    };
     print_order_slot = [](int order_id, const QSqlDatabase &con, bool print_note) {
         return DM_PRINT->print_order(order_id, con, print_note);
     };

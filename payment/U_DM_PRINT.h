@@ -75,6 +75,20 @@ public:
     // "checkFR_OK" when the ATOL register answers; otherwise why not.
     QString getFR_ATOLstatus(IFprnM45 *fr_ole);
 
+    // --- Fiscal registration (U_DM_PRINT_FISCAL.cpp); each routine holds its register for the whole operation ---
+
+    // Registers the saved order's check for the operation ("sale", "return") on the register kind in use: result
+    // "ok" when registered or none is needed, otherwise the error, shown to the user. The caller commits the order
+    // only on "ok".
+    void print_fiscal_check(int order_id, const QString &operation, QString &result);
+    // "checkFR_OK" when the Shtrih-M register can take a check; otherwise why not.
+    QString getFRstatus();
+    QString printOnFRShtrih(int order_id, const QString &type_);
+    // The ATOL register's check, on the driver object given.
+    QString printOnFR_ATOL(int order_id, IFprnM45 *fr_ole, const QString &type_);
+    // The test check of a micro-F register on drv_micro_f: one position, sum in cents.
+    bool micro_F(const QString &sname, double sum, int quantity, int typepaycheck);
+
 private:
     // What a document leaves to do once it is printed and the module free again.
     struct TDocumentOutcome

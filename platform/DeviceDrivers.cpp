@@ -1,8 +1,9 @@
 #include "platform/DeviceDrivers.h"
 
+#include "platform/SimulatedRegisters.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -10,14 +11,10 @@
 
 namespace {
 
+using DeviceDrivers::setting;
+
 // Answer of a Massa-K driver when the scales do not answer at the connection given.
 constexpr int massaNoAnswer = 1;
-
-QVariant setting(const QString &driver, const QString &key, const QVariant &fallback = {})
-{
-    QSettings settings(DeviceDrivers::settingsPath(), QSettings::IniFormat);
-    return settings.value(driver + "/" + key, fallback);
-}
 
 // A driver that is not installed cannot be created, as the system says of an unknown class.
 void requireInstalled(const QString &driver)
@@ -32,55 +29,6 @@ void raiseWhenSet(const QString &driver, const QString &key)
     if (!text.isEmpty())
         throw DeviceError(text);
 }
-
-class SimulatedDrvFR : public IDrvFR
-{
-};
-
-// The one simulated ATOL register behind every driver object: its paper and its lock.
-struct SimulatedAtolDevice
-{
-    QMutex lock;
-    QStringList printed;
-
-    static SimulatedAtolDevice &instance()
-    {
-        static SimulatedAtolDevice device;
-        return device;
-    }
-};
-
-class SimulatedFprnM45 : public IFprnM45
-{
-public:
-    void setDeviceEnabled(bool on) override
-    {
-        QMutexLocker locked(&SimulatedAtolDevice::instance().lock);
-        if (on)
-            raiseWhenSet(DeviceDrivers::fprnM45, "not_ready");
-        enabled = on;
-    }
-
-    bool DeviceEnabled() const override { return enabled; }
-    void setCaption(const QString &text) override { caption = text; }
-    QString Caption() const override { return caption; }
-
-    void PrintString() override { print(caption); }
-    void FullCut() override { print(QStringLiteral("<cut>")); }
-
-private:
-    void print(const QString &entry)
-    {
-        SimulatedAtolDevice &device = SimulatedAtolDevice::instance();
-        QMutexLocker locked(&device.lock);
-        if (!enabled)
-            throw DeviceError(QStringLiteral("Устройство не включено"));
-        device.printed << entry;
-    }
-
-    bool enabled = false;
-    QString caption;
-};
 
 class SimulatedStix1c : public Istix_1c
 {
@@ -170,12 +118,14 @@ namespace DeviceDrivers {
 
 std::unique_ptr<IDrvFR> createDrvFR()
 {
-    return create<IDrvFR, SimulatedDrvFR>(drvFR);
+    requireInstalled(drvFR);
+    return makeSimulatedDrvFR();
 }
 
 std::unique_ptr<IFprnM45> createFprnM45()
 {
-    return create<IFprnM45, SimulatedFprnM45>(fprnM45);
+    requireInstalled(fprnM45);
+    return makeSimulatedFprnM45();
 }
 
 std::unique_ptr<Istix_1c> createStix1c()
@@ -198,18 +148,10 @@ QString settingsPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kumbrex/KumbrexDevices.ini";
 }
 
-QStringList fprnM45Journal()
+QVariant setting(const QString &driver, const QString &key, const QVariant &fallback)
 {
-    SimulatedAtolDevice &device = SimulatedAtolDevice::instance();
-    QMutexLocker locked(&device.lock);
-    return device.printed;
-}
-
-void clearFprnM45Journal()
-{
-    SimulatedAtolDevice &device = SimulatedAtolDevice::instance();
-    QMutexLocker locked(&device.lock);
-    device.printed.clear();
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    return settings.value(driver + "/" + key, fallback);
 }
 
 void setSetting(const QString &driver, const QString &key, const QVariant &value)

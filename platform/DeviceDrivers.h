@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -21,15 +25,53 @@ public:
     explicit DeviceError(const QString &text) : std::runtime_error(text.toStdString()) {}
 };
 
-// "AddIn.DrvFR": the Shtrih-M fiscal register driver. Its members come with the fiscal printing.
+// "AddIn.DrvFR": the Shtrih-M fiscal register driver. Each method answers ResultCode (0 = success) and leaves it
+// with ResultCodeDescription; a DeviceError is the driver itself failing.
 class IDrvFR
 {
 public:
     virtual ~IDrvFR() = default;
+    virtual void setStringForPrinting(const QString &text) = 0;   // the next line, or the next position's name
+    virtual QString StringForPrinting() const = 0;
+    virtual void setQuantity(double quantity) = 0;
+    virtual double Quantity() const = 0;
+    virtual void setPrice(double price) = 0;
+    virtual double Price() const = 0;
+    virtual void setDepartment(int department) = 0;
+    virtual int Department() const = 0;
+    virtual void setSumm1(double sum) = 0;   // paid in cash
+    virtual double Summ1() const = 0;
+    virtual void setSumm2(double sum) = 0;   // paid by card
+    virtual double Summ2() const = 0;
+    virtual void setTax1(int group) = 0;
+    virtual int Tax1() const = 0;
+    virtual void setStringQuantity(int lines) = 0;   // the lines FeedDocument feeds
+    virtual int StringQuantity() const = 0;
+    virtual void setCutType(bool partial) = 0;
+    virtual bool CutType() const = 0;
+
+    virtual int Connect() = 0;
+    virtual int Disconnect() = 0;
+    virtual int PrintString() = 0;
+    virtual int PrintWideString() = 0;
+    virtual int Sale() = 0;          // opens a sale check with the position, or adds the position to it
+    virtual int ReturnSale() = 0;    // the same for a return check
+    virtual int CloseCheck() = 0;    // pays Summ1 and Summ2 and registers the open check
+    virtual int ContinuePrint() = 0;
+    virtual int CancelCheck() = 0;
+    virtual int CutCheck() = 0;
+    virtual int FeedDocument() = 0;
+    virtual int OpenDrawer() = 0;
+    virtual int GetShortECRStatus() = 0;   // reads ECRMode
+
+    virtual int ResultCode() const = 0;
+    virtual QString ResultCodeDescription() const = 0;
+    // 2 shift open, 3 shift open over 24 hours, 4 shift closed, 8 a check open; other values are the device's.
+    virtual int ECRMode() const = 0;
 };
 
-// "AddIn.FprnM45": the ATOL fiscal register driver; used here as a plain printer of text lines. Its fiscal members
-// come with the fiscal printing.
+// "AddIn.FprnM45": the ATOL fiscal register driver, also used as a plain printer of text lines. Each method answers
+// ResultCode (0 = success) and leaves it with ResultDescription; a DeviceError is the driver itself failing.
 class IFprnM45
 {
 public:
@@ -40,10 +82,38 @@ public:
     // The text PrintString prints next.
     virtual void setCaption(const QString &caption) = 0;
     virtual QString Caption() const = 0;
+    virtual void setPassword(const QString &password) = 0;   // of the mode SetMode enters
+    virtual QString Password() const = 0;
+    virtual void setMode(int mode) = 0;   // 1 registration
+    virtual int Mode() const = 0;
+    virtual void setName(const QString &name) = 0;   // of the next position
+    virtual QString Name() const = 0;
+    virtual void setPrice(double price) = 0;   // of the next position; for Delivery the sum paid
+    virtual double Price() const = 0;
+    virtual void setQuantity(double quantity) = 0;
+    virtual double Quantity() const = 0;
+    virtual void setDepartment(int department) = 0;
+    virtual int Department() const = 0;
+    virtual void setTaxTypeNumber(int number) = 0;
+    virtual int TaxTypeNumber() const = 0;
+    virtual void setTypeClose(int type) = 0;   // 0 cash, 1 card
+    virtual int TypeClose() const = 0;
+
     // Prints the caption as one line; raises DeviceError while the device is not enabled.
-    virtual void PrintString() = 0;
-    // Cuts the paper.
-    virtual void FullCut() = 0;
+    virtual int PrintString() = 0;
+    virtual int FullCut() = 0;
+    virtual int PartialCut() = 0;
+    virtual int SetMode() = 0;        // enters Mode with Password
+    virtual int Registration() = 0;   // opens a sale check with the position, or adds the position to it
+    virtual int Return() = 0;         // the same for a return check
+    virtual int Delivery() = 0;       // pays Price by TypeClose and registers the open check
+    virtual int CloseCheck() = 0;     // registers the open check paid in full by TypeClose
+    virtual int CancelCheck() = 0;
+    virtual int GetStatus() = 0;
+
+    virtual int CheckState() const = 0;   // 0 no check open
+    virtual int ResultCode() const = 0;
+    virtual QString ResultDescription() const = 0;
 };
 
 // Istix_1c, the interface of the fiscal register on a COM port (COM class Costix_1c). Its other members come with
@@ -97,17 +167,51 @@ std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or mass
 
 // The devices settings file: "Kumbrex/KumbrexDevices.ini" in the per-user configuration folder.
 //   every driver:  device = simulated | none
-//   ATOL register: not_ready (the register's answer when enabled: it is raised while set)
+//   fiscal registers (drvFR, fprnM45):
+//                  <Member>_code: the code a method answers without acting (<Member>_text its description);
+//                  <Member>_error: raised by that method; paper_out: the close registers the check, then answers
+//                  that the paper ran out (on Shtrih-M ContinuePrint ends the print); link_lost: the close registers
+//                  the check, then the link is gone until the switch is cleared; line_error: a printed line holding
+//                  that text raises
+//   Shtrih-M:      ecr_mode (the mode GetShortECRStatus reads while set)
+//   ATOL register: not_ready (the register's answer when enabled: it is raised while set), mode_password (the
+//                  password of mode 1, default "30")
 //   scales:        grams (the weight on the pan, default 0), read_error (raised by ReadWeight when set)
 //   Massa-K:       stable (default 1), connection (where the scales answer; any when unset),
 //                  open_answer, read_answer (forced answers), close_error (raised by CloseConnection when set)
 QString settingsPath();
-
-// What the simulated ATOL register has printed since the last clear, one entry per line, "<cut>" for a cut. It is
-// one device whatever driver objects are created for it, and every object takes its lock for each member.
-QStringList fprnM45Journal();
-void clearFprnM45Journal();
+QVariant setting(const QString &driver, const QString &key, const QVariant &fallback = {});
 void setSetting(const QString &driver, const QString &key, const QVariant &value);
 void clearSettings();
+
+// What the simulated ATOL register has printed since it was last cleared, one entry per line, "<cut>" for a cut.
+QStringList fprnM45Journal();
+void clearFprnM45Journal();
+
+// A check a simulated fiscal register registered.
+struct TRegisteredCheck
+{
+    QString operation;   // "sale" or "return"
+    double total = 0;    // of its positions
+    double cash = 0;
+    double card = 0;
+    QStringList lines;   // printed while it was open
+};
+
+// What a simulated fiscal register (drvFR or fprnM45) received since it was last cleared: its members with their
+// values ("Price=950", "CloseCheck"), and the checks it registered. A run also appends both to the file
+// registerLogPath(driver).
+QStringList receivedMembers(const QString &driver);
+QList<TRegisteredCheck> registeredChecks(const QString &driver);
+// Empties the journal and sets the register back as new: shift closed, nothing open, the link up.
+void clearRegister(const QString &driver);
+// <data folder>/KUMBREX/devices/<driver>.log
+QString registerLogPath(const QString &driver);
+// The clock the simulated registers read (the 24 hours of a shift); the system clock when empty.
+void setRegisterClock(const std::function<QDateTime()> &clock);
+
+// A register is one device whatever driver objects are made for it: the workstation holds its lock (drvFR or
+// fprnM45) for a whole operation, and each simulated member takes it too.
+QRecursiveMutex &registerLock(const QString &driver);
 
 }

@@ -119,6 +119,7 @@ QString web_kassa_domen;
 
 std::unique_ptr<IDrvFR> drv_fr;
 std::unique_ptr<IFprnM45> drv_atol;
+std::unique_ptr<IFprnM45> drv_micro_f;
 std::unique_ptr<Istix_1c> fr_port_driver;
 std::unique_ptr<IScale> scale_massa_k;
 std::unique_ptr<IScale> scale_massa_k2;

@@ -128,6 +128,8 @@ extern QString web_kassa_domen;
 // Driver objects, released when the program ends.
 extern std::unique_ptr<IDrvFR> drv_fr;
 extern std::unique_ptr<IFprnM45> drv_atol;
+// The micro-F register the settings window tests, made by it.
+extern std::unique_ptr<IFprnM45> drv_micro_f;
 extern std::unique_ptr<Istix_1c> fr_port_driver;
 extern std::unique_ptr<IScale> scale_massa_k;    // Massa-K, old model range (TScaleMassa)
 extern std::unique_ptr<IScale> scale_massa_k2;   // Massa-K, new model range (TScale)

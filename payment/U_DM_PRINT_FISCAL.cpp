@@ -1,0 +1,113 @@
+// The print module's fiscal registration: the dispatcher and the routines of the Shtrih-M and ATOL registers.
+#include "payment/U_DM_PRINT.h"
+
+#include "core/base/kumbrexLogs.h"
+#include "core/database/U_DM_BASE.h"
+#include "core/point/ExtensionUnit.h"
+#include "core/point/U_CONFIG.h"
+#include "core/touch/U_FM_MESSAGE.h"
+#include "payment/AtolRegister.h"
+#include "payment/ShtrihRegister.h"
+#include "platform/DeviceDrivers.h"
+
+namespace {
+
+const QString no_driver = QStringLiteral("Ошибка при подключеннии FR драйвер не загружен");
+
+// Runs the routine while holding the register, then shows what it has to tell: a message box waits for the user,
+// and the register must not wait with it.
+template <typename Routine> auto on_register(const QString &driver, Routine routine)
+{
+    QStringList messages;
+    auto answer = [&] {
+        QMutexLocker locked(&DeviceDrivers::registerLock(driver));
+        return routine(messages);
+    }();
+    for (const QString &message : messages)
+        show_message(message);
+    return answer;
+}
+
+}
+
+void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QString &result)
+{
+    // The flag is of the payment just taken; a refund takes none, so a flag left over never skips its check.
+    const bool without_check = non_fiscal_payment == 1 && operation != "return";
+    non_fiscal_payment = 0;
+    if (use_FR == 0 || without_check) {
+        result = QStringLiteral("ok");
+        return;
+    }
+    try {
+        switch (which_fr_use) {
+        case -1:
+            show_message(QStringLiteral("Не выбран Фискальный принтер для работы!"));
+            result = QStringLiteral("err");
+            break;
+        case 0:
+            result = printOnFRShtrih(order_id, operation);
+            break;
+        case 2:
+        case 3:
+            result = printOnFR_ATOL(order_id, drv_atol.get(), operation);
+            break;
+        case 99:
+            // The online fiscal library is not in the program folder.
+            result = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
+            break;
+        default:
+            // The COM-port and iKKM registers and the print-driver library register nothing here.
+            break;
+        }
+    } catch (const std::exception &error) {
+        result = error_text(error);
+    }
+    if (result != "ok")
+        show_message("Ошибка при печати на ФР: " + result);
+}
+
+QString TDM_PRINT::getFRstatus()
+{
+    if (!drv_fr)
+        return no_driver;
+    return on_register(DeviceDrivers::drvFR, [](QStringList &messages) {
+        return TShtrihRegister(*drv_fr, messages).status();
+    });
+}
+
+QString TDM_PRINT::printOnFRShtrih(int order_id, const QString &type_)
+{
+    if (!drv_fr)
+        return no_driver;
+    return on_register(DeviceDrivers::drvFR, [&](QStringList &messages) {
+        return TShtrihRegister(*drv_fr, messages).print_check(order_id, type_, DM_BASE->dbConnect());
+    });
+}
+
+QString TDM_PRINT::getFR_ATOLstatus(IFprnM45 *fr_ole)
+{
+    if (!fr_ole)
+        return no_driver;
+    return on_register(DeviceDrivers::fprnM45, [fr_ole](QStringList &) { return TAtolRegister(*fr_ole).status(); });
+}
+
+QString TDM_PRINT::printOnFR_ATOL(int order_id, IFprnM45 *fr_ole, const QString &type_)
+{
+    if (!fr_ole)
+        return no_driver;
+    return on_register(DeviceDrivers::fprnM45, [&](QStringList &) {
+        return TAtolRegister(*fr_ole).print_check(order_id, type_, DM_BASE->dbConnect());
+    });
+}
+
+bool TDM_PRINT::micro_F(const QString &sname, double sum, int quantity, int typepaycheck)
+{
+    if (!drv_micro_f) {
+        write_screen_log("Ошибка Печать на микро-Ф " + no_driver);
+        return false;
+    }
+    return on_register(DeviceDrivers::fprnM45, [&](QStringList &) {
+        return TAtolRegister(*drv_micro_f).micro_F(sname, sum, quantity, typepaycheck);
+    });
+}
