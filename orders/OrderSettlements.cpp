@@ -153,6 +153,18 @@ bool update_d_balance(const order_header_struct &header, QStringList *settled)
     return true;
 }
 
+void sign_in_before_settlements(const order_header_struct &header, const order_table_type &lines)
+{
+    const int deposit_type = get_cumulative_type_pay();
+    bool needed = header.use_certificates == 1 || header.payment_id == deposit_type;
+    for (const order_table_struct &line : lines)
+        needed = needed || line.certificate_id > 0;
+    for (const pay_type_sum &share : header.payTypes)
+        needed = needed || (header.payment_id == 0 && share.id_pay == deposit_type);
+    if (needed)
+        signed_in();
+}
+
 int get_cumulative_type_pay()
 {
     QSqlQuery point =

@@ -23,6 +23,11 @@ bool update_t_certificates(const order_header_struct &header, const order_table_
 // failed (shown). Raises on a database error.
 bool update_d_balance(const order_header_struct &header, QStringList *settled = nullptr);
 
+// Signs in to the back office when the payment will need it (a certificate sold or used, a deposit share), before
+// the caller's transaction begins: a first full sign-in writes the workstation's tables, and on MySQL creating one
+// would commit an open transaction, so the sign-ins inside it only check the session.
+void sign_in_before_settlements(const order_header_struct &header, const order_table_type &lines);
+
 // The point's pay type that pays from the client's deposit, -1 when the point has none; raises on a database error.
 int get_cumulative_type_pay();
 bool is_cumulative_type_pay(int pay_type_id);

@@ -159,6 +159,7 @@ bool TFM_SALES::pay_in_transaction(bool new_order, double &handed_over)
     bool committed = false;
     show_wait_form();
     try {
+        sign_in_before_settlements(order_header, order_table);
         TTransaction transaction(DM_BASE->dbConnect());
         const auto steps = [&] {
             if (new_order)
