@@ -33,9 +33,17 @@ QString deferred_order_caption(int order_id)
 bool remove_deferred_order(int order_id)
 {
     const QSqlDatabase db = DM_BASE->dbConnect();
-    const QSqlQuery header = run_query(db, "DELETE FROM d_order_temp WHERE id=?", {order_id});
+    // Locked on a shared server: a second till paying the same deferred order waits here, then finds it gone.
+    QSqlQuery found = run_query(db,
+                                is_sqlite(db) ? QStringLiteral("SELECT id FROM d_order_temp WHERE id=?")
+                                              : QStringLiteral("SELECT id FROM d_order_temp WHERE id=? FOR UPDATE"),
+                                {order_id});
+    if (!found.next())
+        return false;
+    found.finish();
+    run_query(db, "DELETE FROM d_order_temp WHERE id=?", {order_id});
     delete_deferred_lines(order_id);
-    return header.numRowsAffected() > 0;
+    return true;
 }
 
 void delete_deferred_lines(int order_id)

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 const QStringList screen_tables = {"t_employee_front_rights", "chat", "s_prices_types", "t_menu_items",
@@ -167,21 +169,28 @@ private slots:
     }
 
     // A new and a deferred order paid: stored closed with their pay type, the fiscal check of the stored order, the
-    // deferred order's rows gone, and a new order on the screen.
+    // deferred order's rows gone, and a new order on the screen. A bill that fails to print after the commit is
+    // told and ends the screen; a deferred order gone meanwhile (paid at another till) is not paid again.
     void pay_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("deferred");
+        QTest::addColumn<QString>("fault");   // "none", "bill", "gone"
         for (const QString &kind : TestDatabase::kinds()) {
-            TestDatabase::newRow(kind, "new order") << false;
-            TestDatabase::newRow(kind, "deferred order") << true;
+            TestDatabase::newRow(kind, "new order") << false << "none";
+            TestDatabase::newRow(kind, "deferred order") << true << "none";
+            TestDatabase::newRow(kind, "the bill fails to print") << false << "bill";
+            TestDatabase::newRow(kind, "deferred order paid elsewhere") << true << "gone";
         }
     }
     void pay()
     {
         QFETCH(bool, deferred);
+        QFETCH(QString, fault);
         ORDER_FIXTURE_OPEN();
         QVERIFY(prepare_point(database, fixture));
+        printorder = fault == "bill" ? 1 : 0;
+        print_order_slot = [](int, const QSqlDatabase &, bool) -> bool { throw std::runtime_error("нет бумаги"); };
         TFM_SALES form;
         if (deferred) {
             defer_order(form);
@@ -191,7 +200,21 @@ private slots:
             form.show();
             put_order(form);
         }
+        if (fault == "gone")
+            QVERIFY(database.exec("DELETE FROM d_order_temp"));
         pay(form);
+        print_order_slot = nullptr;
+        printorder = 0;
+        if (fault == "gone") {
+            QVERIFY(shown(seam, "Отложенный счет не найден: он уже оплачен или удален на другой кассе."));
+            QCOMPARE(fixture.count("d_order"), 0);
+            QVERIFY(fiscal_calls.isEmpty());
+            QCOMPARE(form.order_table.size(), 2);
+            return;
+        }
+        QCOMPARE(shown(seam, "Счет был сохранен, но произошла ошибка при печати счета на оплату!\r\nнет бумаги"),
+                 fault == "bill");
+        QCOMPARE(form.result(), fault == "bill" ? 13 : 0);
         QCOMPARE(dialog_calls, QStringList({"pay"}));
         QCOMPARE(fixture.count("d_order", "closed=1 AND paymentid=? AND totalsum=260 AND sumfromclient=270",
                                {OrderFixture::cash_type}),
@@ -205,7 +228,7 @@ private slots:
         QCOMPARE(form.order_header.closed, 0);
         QCOMPARE(tab_control(&form)->tabText(tab_control(&form)->currentIndex()), QString("Новый счет"));
         QCOMPARE(tab_control(&form)->count(), 2);
-        QVERIFY(main_part<QWidget>("div_order_header", &form)->isVisible());
+        QVERIFY(!main_part<QWidget>("div_order_header", &form)->isHidden());
     }
 
     // Two lines of one item, 2 and 3 against a stock of 4, are both named in the question; "Нет" pays nothing.
