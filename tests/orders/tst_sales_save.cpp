@@ -279,7 +279,8 @@ private slots:
     }
 
     // Orders wait on tabs as deferred orders and come back at the next opening; an edited restored line survives
-    // leaving its tab; closing the last deferred order's tab deletes it after the question.
+    // leaving its tab, and a deleted line takes its stored rows along; closing the last deferred order's tab
+    // deletes it after the question.
     void tabs_data() { TestDatabase::addKinds(); }
     void tabs()
     {
@@ -339,6 +340,11 @@ private slots:
         QCOMPARE(captions(&reopened), QStringList({deferred, "   +"}));
         QCOMPARE(reopened.order_table.size(), 2);
         QCOMPARE(reopened.order_header.total_sum, 440.0);
+
+        // A line deleted from the restored order takes its stored rows with it.
+        reopened.Delete_item_row(reopened.order_header.id, 501);
+        QCOMPARE(fixture.count("t_order_temp", "itemid=501"), 0);
+        QCOMPARE(fixture.count("t_order_temp", "itemid=500"), 1);
 
         seam.queue(TPromptAnswer::no());
         reopened.btn_exitClick();
