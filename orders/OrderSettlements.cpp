@@ -138,8 +138,9 @@ bool update_d_balance(const order_header_struct &header, QStringList *settled)
     }
     if (header.payment_id != 0)
         return !is_cumulative_type_pay(header.payment_id) || write_off_deposit(header, header.total_sum, settled);
-    QSqlQuery shares = run_query(db, "SELECT pricetypeid,COALESCE(sum,0)+COALESCE(sum_client,0) FROM t_order_price_type WHERE orderid=? "
-                                     "ORDER BY id",
+    QSqlQuery shares = run_query(db,
+                                 "SELECT pricetypeid,COALESCE(sum,0)+COALESCE(sum_client,0) FROM t_order_price_type "
+                                 "WHERE orderid=? ORDER BY id",
                                  {header.id});
     const int deposit_type = get_cumulative_type_pay();
     QVector<double> deposit_shares;
