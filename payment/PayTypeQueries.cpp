@@ -1,5 +1,7 @@
 #include "payment/PayTypeQueries.h"
 
+#include "orders/OrderSettlements.h"
+
 #include "core/base/SessionState.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/U_CONFIG.h"
@@ -24,7 +26,7 @@ QVector<pay_type_row> payment_pay_types(bool with_deposit)
     const QString all = "SELECT id,name FROM s_types_of_payment WHERE mark_deleted<>1";
     if (with_deposit)
         return rows_of(run_query(DM_BASE->dbConnect(), all));
-    return rows_of(run_query(DM_BASE->dbConnect(), all + " and (id<>?)", {point_deposit_pay_type()}));
+    return rows_of(run_query(DM_BASE->dbConnect(), all + " and (id<>?)", {get_cumulative_type_pay()}));
 }
 
 QVector<pay_type_row> split_pay_types_of_point(bool with_deposit)
@@ -35,21 +37,12 @@ QVector<pay_type_row> split_pay_types_of_point(bool with_deposit)
         return rows_of(run_query(DM_BASE->dbConnect(),
                                  head + " and ((s_types_of_payment.id=?) or (s_types_of_payment.id=?) or "
                                         "s_types_of_payment.id=?)",
-                                 {point_id, cash_id, slip_id, point_deposit_pay_type()}));
+                                 {point_id, cash_id, slip_id, get_cumulative_type_pay()}));
     // A point without a deposit type would compare with NULL and list nothing.
     return rows_of(run_query(DM_BASE->dbConnect(),
                              head + " and (s_types_of_payment.id<>COALESCE(s_automated_point.cumulativeTypePay,-1)) "
                                     "and ((s_types_of_payment.id=?) or (s_types_of_payment.id=?))",
                              {point_id, cash_id, slip_id}));
-}
-
-int point_deposit_pay_type()
-{
-    QSqlQuery query =
-        run_query(DM_BASE->dbConnect(), "SELECT cumulativeTypePay FROM s_automated_point WHERE id=?", {point_id});
-    if (!query.next() || query.value(0).isNull())
-        return -1;
-    return query.value(0).toInt();
 }
 
 bool card_allows_deposit(int discount_id, const QVector<int> &fast_food_interfaces)

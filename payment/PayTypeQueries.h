@@ -20,9 +20,6 @@ QVector<pay_type_row> payment_pay_types(bool with_deposit);
 // The split payment's pay types: the point's cash and card types, and its deposit type when with_deposit.
 QVector<pay_type_row> split_pay_types_of_point(bool with_deposit);
 
-// The point's deposit pay type (s_automated_point.cumulativeTypePay), -1 when the point has none.
-int point_deposit_pay_type();
-
 // Whether the discount card lets the client pay from the deposit at the current interface: the cafe flag at the
 // waiter's interface 3, the fast-food flag at one of fast_food_interfaces.
 bool card_allows_deposit(int discount_id, const QVector<int> &fast_food_interfaces);

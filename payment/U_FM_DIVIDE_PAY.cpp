@@ -9,6 +9,7 @@
 #include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/touch/WindowPresentation.h"
+#include "orders/OrderSettlements.h"
 #include "payment/ClientDeposit.h"
 #include "payment/U_PAY_FORM.h"
 
@@ -182,7 +183,7 @@ void TFM_DIVIDE_PAY::grid_pay_typeClick(const QModelIndex &)
     edt_sum->clear();
     edt_sum->setEnabled(true);
     LabelD->clear();
-    if (current_pay_type() == point_deposit_pay_type())
+    if (current_pay_type() == get_cumulative_type_pay())
         check_deposit();
     show_current_sum();
 }

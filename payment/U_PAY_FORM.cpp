@@ -9,6 +9,7 @@
 #include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/WindowPresentation.h"
+#include "orders/OrderSettlements.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "payment/ClientDeposit.h"
 #include "payment/U_DM_PRINT.h"
@@ -145,7 +146,7 @@ TFM_PAY_FORM::TFM_PAY_FORM(const order_header_struct &header, const QString &mod
         btn_divide_pay_type->show();
     }
 
-    deposit_pay_type = point_deposit_pay_type();
+    deposit_pay_type = get_cumulative_type_pay();
     fill_pay_types(m_usedeposit);
     prepaid = get_order_prepaid_sum(header);
     due = std::max(header.total_sum - prepaid, 0.0);
