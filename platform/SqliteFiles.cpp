@@ -91,8 +91,9 @@ bool SqliteFiles::backup(const QString &from, const QString &target, int busy_ms
                 sqlite3_sleep(10);
             }
             sqlite3_backup_finish(job);
+            // The copy stands alone: no WAL file belongs to it.
             if (code == SQLITE_DONE)
-                code = SQLITE_OK;
+                code = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         } else {
             code = sqlite3_errcode(copy);
         }

@@ -22,7 +22,8 @@ QString setAside(const QString &path, const QString &prefix);
 QString setAsideBackup(const QString &path);
 
 // Copies the database with SQLite's online backup, the rows still in its WAL included, into a plain file at
-// target (replaced when present), waiting up to busy_ms for locks; false with the reason in error.
+// target (replaced when present) in rollback-journal mode, waiting up to busy_ms for locks; false with the reason
+// in error.
 bool backup(const QString &from, const QString &target, int busy_ms, QString *error);
 
 }
