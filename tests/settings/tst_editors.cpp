@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "TestDatabase.h"
+#include "SettingsWindowTest.h"
 #include "TestEnvironment.h"
 
 #include "core/database/U_DM_BASE.h"
@@ -24,25 +25,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T *part(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("settings window has no component %s", name);
-    return found;
-}
-
-std::unique_ptr<TFM_LOCAL_SETTINGS> open_tab(const QString &caption)
-{
-    auto window = std::make_unique<TFM_LOCAL_SETTINGS>();
-    window->show();
-    auto *tabs = part<QTabWidget>(window.get(), "PageControl1");
-    for (int index = 0; index < tabs->count(); ++index)
-        if (tabs->tabText(index) == caption)
-            tabs->setCurrentIndex(index);
-    return window;
-}
 
 QStringList column(const QAbstractItemModel *model, int col)
 {
@@ -79,7 +61,7 @@ private slots:
         QVERIFY(prepare(database));
         set_default_hot_keys();
         TPromptSeam seam;
-        const auto window = open_tab("Горячие клавиши");
+        const auto window = open_settings("Горячие клавиши");
         auto *grid = part<QTableWidget>(window.get(), "dbKeys");
         QCOMPARE(grid->rowCount(), 12);
         QCOMPARE(grid->item(0, 0)->text(), QString("Оплата счета"));
@@ -137,7 +119,7 @@ private slots:
         QVERIFY(database.open());
         QVERIFY(prepare(database));
         TPromptSeam seam;
-        const auto window = open_tab("Горячие клавиши");
+        const auto window = open_settings("Горячие клавиши");
         auto *grid = part<QTableWidget>(window.get(), "dbKeys");
         QCOMPARE(grid->rowCount(), 0);
         QTest::keyClick(grid, Qt::Key_F6);
@@ -197,7 +179,7 @@ private slots:
         for (const QVariantList &row : rows)
             run_query(DM_BASE->dbLogs(), "INSERT INTO z_logs (dt,type,front_descr) VALUES (?,?,?)", row);
 
-        const auto window = open_tab("Логи");
+        const auto window = open_settings("Логи");
         auto *grid = part<QTableView>(window.get(), "grid_logs");
         QCOMPARE(grid->model()->rowCount(), 0);
         part<QComboBox>(window.get(), "cb_log_type")->setCurrentIndex(7);

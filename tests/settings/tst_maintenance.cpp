@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "SettingsWindowTest.h"
 #include "TestEnvironment.h"
 
 #include "core/base/RegistrySettings.h"
@@ -27,40 +28,10 @@
 
 namespace {
 
-template <typename T> T *part(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("settings window has no component %s", name);
-    return found;
-}
-
-std::unique_ptr<TFM_LOCAL_SETTINGS> open_window()
-{
-    auto window = std::make_unique<TFM_LOCAL_SETTINGS>();
-    window->show();
-    return window;
-}
-
-QString option(const QString &name)
-{
-    return DM_BASE->get_option(name, "<missing>", DM_BASE->dbConnect());
-}
-
-void write_file(const QString &path, const QByteArray &content, bool executable = false)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (executable)
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-}
-
 // A launcher that leaves a mark in its folder when started.
 void fake_launcher(const QString &folder)
 {
-    write_file(folder + "/Kumbrex_Start", "#!/bin/sh\necho started > \"$(dirname \"$0\")/launcher_ran\"\n", true);
+    write_test_file(folder + "/Kumbrex_Start", "#!/bin/sh\necho started > \"$(dirname \"$0\")/launcher_ran\"\n", true);
 }
 
 int run_child(const QStringList &args)
@@ -98,24 +69,24 @@ private slots:
         for (const char *table : {"s_items", "temp_remains", "s_menu"})
             DM_BASE->set_option(table, "2026-01-01 10:00:00", DM_BASE->dbConnect());
         DM_BASE->set_option("temp_remains_id", "55", DM_BASE->dbConnect());
-        const auto window = open_window();
+        const auto window = open_settings();
         auto *tables = part<QListWidget>(window.get(), "lst_tables");
         auto *start = part<QPushButton>(window.get(), "btn_full_sync");
 
         // Nothing ticked: a run starts, no mark changes.
         start->click();
         QCOMPARE(runs, 1);
-        QCOMPARE(option("s_items"), QString("2026-01-01 10:00:00"));
+        QCOMPARE(stored_option("s_items"), QString("2026-01-01 10:00:00"));
 
         tables->findItems("s_items", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
         tables->findItems("temp_remains", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
         start->click();
         QCOMPARE(runs, 2);
-        QCOMPARE(option("s_items"), QString());
-        QCOMPARE(option("temp_remains"), QString());
-        QCOMPARE(option("temp_remains_id"), QString("0"));
-        QCOMPARE(option("temp_remains_dt"), QString("1900-00-00"));
-        QCOMPARE(option("s_menu"), QString("2026-01-01 10:00:00"));
+        QCOMPARE(stored_option("s_items"), QString());
+        QCOMPARE(stored_option("temp_remains"), QString());
+        QCOMPARE(stored_option("temp_remains_id"), QString("0"));
+        QCOMPARE(stored_option("temp_remains_dt"), QString("1900-00-00"));
+        QCOMPARE(stored_option("s_menu"), QString("2026-01-01 10:00:00"));
         for (int row = 0; row < tables->count(); ++row)
             QCOMPARE(tables->item(row)->checkState(), Qt::Unchecked);
 
@@ -125,8 +96,8 @@ private slots:
         part<QPushButton>(window.get(), "btn_update_structure")->click();
         QCOMPARE(runs, 3);
         QCOMPARE(database.scalar("SELECT count(*) FROM c_key_bindings").toInt(), 0);
-        QCOMPARE(option("base_script_version"), QString("-1"));
-        QCOMPARE(option("base_version"), QString("-1"));
+        QCOMPARE(stored_option("base_script_version"), QString("-1"));
+        QCOMPARE(stored_option("base_version"), QString("-1"));
 
         // The orders not yet uploaded.
         part<QPushButton>(window.get(), "btn_unsent_orders")->click();
@@ -144,7 +115,7 @@ private slots:
         QVERIFY(prepare(database));
         TPromptSeam seam;
         set_registry_value("NoUseHTTPS", "0");
-        const auto window = open_window();
+        const auto window = open_settings();
         QThread running;
         sync_thread = &running;
         auto *https = part<QCheckBox>(window.get(), "chk_no_https");
@@ -179,7 +150,7 @@ private slots:
         const QStringList names = {"борщ украинский", "Ёлка", "latte макиато", "ß"};
         for (int i = 0; i < 4500; ++i)
             QVERIFY(database.exec("INSERT INTO s_items (id,name) VALUES (?,?)", {i + 1, names[i % names.size()]}));
-        const auto window = open_window();
+        const auto window = open_settings();
         part<QPushButton>(window.get(), "btn_search_names")->click();
         QCOMPARE(database.scalar("SELECT search_item_name FROM s_items WHERE id=1").toString(),
                  QString("БОРЩ УКРАИНСКИЙ"));
@@ -200,7 +171,7 @@ private slots:
         QVERIFY(database.exec("PRAGMA wal_autocheckpoint=0"));
         QVERIFY(database.exec("INSERT INTO s_items (id,name) VALUES (1,'Чай'),(2,'Кофе')"));
         QVERIFY(QFileInfo(database.sqlitePath() + "-wal").size() > 0);
-        const auto window = open_window();
+        const auto window = open_settings();
         part<QPushButton>(window.get(), "btn_dump_sqlite")->click();
         const QString dump = database.sqlitePath() + "_dump";
         QCOMPARE(seam.shown.last().text, "Дамп снят - " + dump);
@@ -248,7 +219,7 @@ private slots:
         const QString main = database.sqlitePath();
         const QString folder = QFileInfo(main).absolutePath();
         QVERIFY(database.exec("INSERT INTO s_items (id,name) VALUES (1,'Чай')"));
-        write_file(main + ".bak", "an older account");
+        write_test_file(main + ".bak", "an older account");
         fake_launcher(folder);
         // "sqlite_base_name" keeps its value, which names the journal file.
         for (const char *name : {"login", "pass", "base_type", "saveLogin"})

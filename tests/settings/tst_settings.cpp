@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "SettingsWindowTest.h"
 #include "TestEnvironment.h"
 
 #include "core/base/RegistrySettings.h"
@@ -36,27 +37,6 @@ QByteArray registry_file()
 {
     QFile file(RegistryStore::filePath(RegistryStore::Key::Main));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-template <typename T> T *part(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("settings window has no component %s", name);
-    return found;
-}
-
-// An open settings window, loaded as at its opening.
-std::unique_ptr<TFM_LOCAL_SETTINGS> open_window()
-{
-    auto window = std::make_unique<TFM_LOCAL_SETTINGS>();
-    window->show();
-    return window;
-}
-
-QString option(const QString &name)
-{
-    return DM_BASE->get_option(name, "<missing>", DM_BASE->dbConnect());
 }
 
 }
@@ -99,7 +79,7 @@ private slots:
         set_registry_value("pointType", "3");
         set_registry_value("btn_h", "90");
 
-        const auto first = open_window();
+        const auto first = open_settings();
         QCOMPARE(part<QTabWidget>(first.get(), "PageControl1")->count(), 12);
         QCOMPARE(part<QTabWidget>(first.get(), "PageControl1")->currentIndex(), 0);
         QVERIFY(part<QCheckBox>(first.get(), "chk_round_sale")->isChecked());
@@ -119,10 +99,10 @@ private slots:
         QCOMPARE(first->result(), 2);
 
         const QByteArray stored = registry_file();
-        const QString cookOption = option("updateListCook");
-        const auto second = open_window();
+        const QString cookOption = stored_option("updateListCook");
+        const auto second = open_settings();
         QCOMPARE(registry_file(), stored);
-        QCOMPARE(option("updateListCook"), cookOption);
+        QCOMPARE(stored_option("updateListCook"), cookOption);
         QCOMPARE(part<QPlainTextEdit>(second.get(), "mProgramInfo")->toPlainText().split('\n'), memo);
         QVERIFY(seam.shown.isEmpty());
     }
@@ -160,7 +140,7 @@ private slots:
         TPromptSeam seam;
         if (!stored.isEmpty())
             set_registry_value(setting, stored);
-        const auto window = open_window();
+        const auto window = open_settings();
         auto *control = part<QCheckBox>(window.get(), qPrintable(box));
         QCOMPARE(control->isChecked(), ticked);
         if (inMemory)
@@ -181,7 +161,7 @@ private slots:
         HideDiscount = true;
         btn_h = 90;
         set_registry_value("btn_h", "90");
-        const auto window = open_window();
+        const auto window = open_settings();
         // Loaded from the run's values: the loading writes them.
         QVERIFY(part<QCheckBox>(window.get(), "chk_print_guest_count")->isChecked());
         QCOMPARE(get_registry_value("print_guest_count", QString()), QString("1"));
@@ -237,7 +217,7 @@ private slots:
         QVERIFY(database.open());
         QVERIFY(prepare(database));
         TPromptSeam seam;
-        const auto window = open_window();
+        const auto window = open_settings();
         auto *types = part<QComboBox>(window.get(), "cb_point_type");
         // From another preset, so that every type both sets and clears.
         types->setCurrentIndex(type == 3 ? 2 : 3);
@@ -263,8 +243,8 @@ private slots:
         TPromptSeam seam;
         current_emp_id = 5;
         set_registry_value("cook_division_3", "3");
-        const auto window = open_window();
-        QCOMPARE(option("updateListCook"), QString("1"));
+        const auto window = open_settings();
+        QCOMPARE(stored_option("updateListCook"), QString("1"));
         QVERIFY(part<QCheckBox>(window.get(), "chk_update_list_cook")->isChecked());
         auto *list = part<QListWidget>(window.get(), "chk_div");
         QCOMPARE(list->count(), 2);
@@ -272,7 +252,7 @@ private slots:
         QCOMPARE(list->item(1)->checkState(), Qt::Checked);
 
         part<QCheckBox>(window.get(), "chk_personal_divs")->click();
-        QCOMPARE(option("personalDivs"), QString("1"));
+        QCOMPARE(stored_option("personalDivs"), QString("1"));
         QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
         const QRect line = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
@@ -300,7 +280,7 @@ private slots:
         QVERIFY(database.open());
         QVERIFY(prepare(database));
         TPromptSeam seam;
-        const auto window = open_window();
+        const auto window = open_settings();
         seam.queue(TPromptAnswer::no());
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_close_program"), Qt::LeftButton);
         QCOMPARE(seam.shown.last().text,
@@ -315,7 +295,7 @@ private slots:
         QVERIFY(database.open());
         QVERIFY(prepare(database));
         TPromptSeam seam;
-        const auto window = open_window();
+        const auto window = open_settings();
         auto *field = part<QLineEdit>(window.get(), "Edit1");
         auto *save = part<QPushButton>(window.get(), "btn_save_pwd");
         QTest::mouseClick(save, Qt::LeftButton);
