@@ -3,7 +3,6 @@
 #include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -202,7 +201,7 @@ int read_code(const QString &text)
 
 QString key_names_file()
 {
-    return QDir::current().filePath(QStringLiteral("NewVKeys.txt"));
+    return program_dir + QStringLiteral("/NewVKeys.txt");
 }
 
 void apply_key_name_lines(const QStringList &lines)

@@ -7,7 +7,7 @@
 inline constexpr int key_name_count = 256;
 extern QStringList key_names;
 
-// Fills key_names from our own list of the standard keys, or from "NewVKeys.txt" of the current folder when that
+// Fills key_names from our own list of the standard keys, or from "NewVKeys.txt" of the program folder when that
 // file exists (decoded as the caption dictionary); codes no line names keep their text. Raises when the file
 // cannot be read.
 void load_key_names();

@@ -3,6 +3,7 @@
 #include "SettingsWindowTest.h"
 #include "TestEnvironment.h"
 
+#include "core/base/SessionState.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/mainwin/U_FM_LOG_SHOW.h"
 #include "core/point/KeyNames.h"
@@ -47,7 +48,12 @@ class TestEditors : public QObject
     }
 
 private slots:
-    void initTestCase() { FM_LOG_SHOW = new TFM_LOG_SHOW; }
+    void initTestCase()
+    {
+        FM_LOG_SHOW = new TFM_LOG_SHOW;
+        program_dir = resolve_program_dir();
+        QDir().mkpath(program_dir);
+    }
     void cleanupTestCase()
     {
         delete FM_LOG_SHOW;
