@@ -1,5 +1,6 @@
 // settings_maintenance_child OPERATION KIND PROGRAM_DIR NAME — "account" or "kind" open the test database as the
-// workstation does and change the account or the database kind; "update" updates the program in PROGRAM_DIR.
+// workstation does and change the account or the database kind, "close" presses the settings window's
+// "Закрыть программу"; "update" updates the program in PROGRAM_DIR.
 // Messages are answered "Да". Each operation ends the process itself.
 #include "TestDatabase.h"
 
@@ -7,9 +8,11 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/settings/AccountMaintenance.h"
+#include "core/settings/U_LOCAL_SETTINGS.h"
 #include "core/touch/PromptSeam.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -39,5 +42,11 @@ int main(int argc, char **argv)
         change_account();
     if (operation == "kind")
         change_database_kind();
+    if (operation == "close") {
+        TFM_LOCAL_SETTINGS window;
+        window.show();
+        if (auto *button = window.findChild<QPushButton *>("btn_close_program"))
+            button->click();
+    }
     return 12;
 }

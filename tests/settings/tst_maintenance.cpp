@@ -262,6 +262,16 @@ private slots:
         QFile::remove(folder + "/launcher_ran");
     }
 
+    void close_program_ends_at_once()
+    {
+        TEST_DATABASE(database, "sqlite");
+        QVERIFY(database.open());
+        QVERIFY(prepare(database));
+        const QString folder = QFileInfo(database.sqlitePath()).absolutePath();
+        QCOMPARE(run_child({"close", "sqlite", folder, database.databaseName()}), 1);
+        QVERIFY(QFile::exists(database.sqlitePath()));
+    }
+
     void update_on_a_copy()
     {
         QTemporaryDir root;
