@@ -34,11 +34,6 @@ QString lookup(const QString &table, const QString &column, const QString &idCol
     return QStringLiteral("Нет");
 }
 
-QString text_or_none(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("Нет") : text;
-}
-
 constexpr int search_name_chunk = 2000;
 constexpr int journal_fetch_rows = 1000;
 
@@ -47,8 +42,8 @@ constexpr int journal_fetch_rows = 1000;
 QStringList settings_info_lines()
 {
     QStringList lines{"База - " + base_type, "Хост - " + get_registry_value("server", "127.0.0.1"),
-                      "Аккаунт - " + text_or_none(account_name), "Торговая точка - " + text_or_none(point_name),
-                      "Рабочее место - " + text_or_none(workplace_name),
+                      "Аккаунт - " + account_name, "Торговая точка - " + point_name,
+                      "Рабочее место - " + workplace_name,
                       "Меню - " + lookup("s_menu", "name", "id", point_menu_id)};
     const std::pair<const char *, const char *> pointColumns[] = {
         {"Процент обслуживания - ", "servicepercent"},

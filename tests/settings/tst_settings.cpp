@@ -95,6 +95,11 @@ private slots:
         const bool sqlite = database.kind() == "sqlite";
         QCOMPARE(part<QCheckBox>(first.get(), "chk_sync_workplace")->isHidden(), sqlite);
         QCOMPARE(part<QPushButton>(first.get(), "btn_search_names")->isHidden(), !sqlite);
+        if (!sqlite) {
+            // With no synchronising workplace recorded, this one becomes it.
+            QVERIFY(part<QCheckBox>(first.get(), "chk_sync_workplace")->isChecked());
+            QCOMPARE(stored_option("who_sync"), QString("1001"));
+        }
         QTest::mouseClick(part<QPushButton>(first.get(), "btn_close"), Qt::LeftButton);
         QCOMPARE(first->result(), 2);
 
