@@ -11,7 +11,10 @@
 #include "core/settings/U_LOCAL_SETTINGS.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "core/touch/PromptSeam.h"
+#include "core/cloud/U_DM_HTTP.h"
+#include "core/settings/SettingsAccountPage.h"
 #include "platform/RegistryStore.h"
+#include "platform/report/ReportPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,6 +268,61 @@ private slots:
         QCOMPARE(get_registry_value("cook_division_3", QString()), QString("3"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
         QCOMPARE(get_registry_value("cook_division_3_5", QString()), QString("0"));
+    }
+
+    void printer_lists()
+    {
+        TEST_DATABASE(database, "sqlite");
+        QVERIFY(database.open());
+        QVERIFY(prepare(database));
+        TPromptSeam seam;
+        set_registry_value("default_printer", "Снят с учета");
+        default_printer = "Снят с учета";
+        const auto window = open_settings("Чеки и Отчеты");
+        auto *bill = part<QComboBox>(window.get(), "cb_default_printer");
+        QCOMPARE(bill->count(), ReportPrinters::installed().size());
+        QCOMPARE(bill->currentIndex(), -1);
+        QCOMPARE(bill->currentText(), ReportPrinters::defaultPrinter());
+        QCOMPARE(get_registry_value("default_printer", QString()), QString("Снят с учета"));
+        bill->setCurrentIndex(0);
+        emit bill->activated(0);
+        QCOMPARE(get_registry_value("default_printer", QString()), bill->itemText(0));
+        QCOMPARE(default_printer, bill->itemText(0));
+        // Shown as chosen at the next filling.
+        part<QTabWidget>(window.get(), "PageControl1")->setCurrentIndex(0);
+        part<QTabWidget>(window.get(), "PageControl1")->setCurrentIndex(2);
+        QCOMPARE(bill->currentIndex(), 0);
+    }
+
+    void address_switches()
+    {
+        TEST_DATABASE(database, "sqlite");
+        QVERIFY(database.open());
+        QVERIFY(prepare(database));
+        TPromptSeam seam;
+        const auto window = open_settings();
+        part<QCheckBox>(window.get(), "chk_pre_beta")->click();
+        QCOMPARE(get_registry_value("PreBetta", QString()), QString("1"));
+        QVERIFY(pre_beta);
+        QVERIFY(cloud_host_prefix.startsWith("https://prebeta."));
+        part<QCheckBox>(window.get(), "chk_pre_beta")->click();
+        QCOMPARE(get_registry_value("PreBetta", QString()), QString("0"));
+        QVERIFY(!pre_beta);
+
+        part<QComboBox>(window.get(), "cb_proxy_url")->setCurrentText("http://127.0.0.1:8080");
+        part<QPushButton>(window.get(), "btn_save_proxy")->click();
+        QCOMPARE(get_registry_value("proxy_url", QString()), QString("http://127.0.0.1:8080"));
+        QCOMPARE(seam.shown.last().text, QString("Прокси URL был сохранен! Перезапустите программу!"));
+
+        QString opened;
+        const auto kept = open_with_desktop;
+        open_with_desktop = [&opened](const QString &path) {
+            opened = path;
+            return true;
+        };
+        part<QPushButton>(window.get(), "btn_open_log")->click();
+        open_with_desktop = kept;
+        QCOMPARE(opened, get_user_data_folder() + "localLog.txt");
     }
 
     void refused_during_sync()
