@@ -11,7 +11,7 @@
 #include "core/base/SingleInstance.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
-#include "core/settings/U_LOCAL_SETTINGS.h"
+#include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 #include "orders/U_FM_RELOAD_ORDER.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/U_DM_BASE.h"
-#include "core/settings/U_LOCAL_SETTINGS.h"
+#include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 
 #include <QFile>
 #include <QTabWidget>

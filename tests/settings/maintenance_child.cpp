@@ -7,8 +7,8 @@
 #include "core/base/SessionState.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
-#include "core/settings/AccountMaintenance.h"
-#include "core/settings/U_LOCAL_SETTINGS.h"
+#include "core/mainwin/settings/AccountMaintenance.h"
+#include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 #include "core/touch/PromptSeam.h"
 
 #include <QApplication>

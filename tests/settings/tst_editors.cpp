@@ -5,10 +5,10 @@
 
 #include "core/base/SessionState.h"
 #include "core/database/U_DM_BASE.h"
+#include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 #include "core/mainwin/U_FM_LOG_SHOW.h"
 #include "core/point/KeyNames.h"
 #include "core/point/U_HOT_KEYS.h"
-#include "core/settings/U_LOCAL_SETTINGS.h"
 #include "core/touch/PromptSeam.h"
 
 #include <QAbstractItemModel>

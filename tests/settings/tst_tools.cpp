@@ -6,10 +6,10 @@
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/cloud/U_DM_HTTP.h"
+#include "core/mainwin/settings/ReportDesigner.h"
+#include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 #include "core/point/LocalTools.h"
 #include "core/point/SelfDiagnostics.h"
-#include "core/settings/ReportDesigner.h"
-#include "core/settings/U_LOCAL_SETTINGS.h"
 #include "core/touch/PromptSeam.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "core/settings/SettingsQueries.h"
+#include "core/mainwin/settings/SettingsQueries.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
-#include "core/base/kumbrexLogs.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/U_CONFIG.h"

@@ -1,8 +1,8 @@
-#include "core/settings/AccountMaintenance.h"
+#include "core/mainwin/settings/AccountMaintenance.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
-#include "core/base/kumbrexLogs.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_MESSAGE.h"

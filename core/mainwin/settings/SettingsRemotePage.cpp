@@ -1,7 +1,7 @@
-#include "core/settings/SettingsRemotePage.h"
+#include "core/mainwin/settings/SettingsRemotePage.h"
 
+#include "core/mainwin/settings/SettingsControls.h"
 #include "core/point/LocalTools.h"
-#include "core/settings/SettingsControls.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

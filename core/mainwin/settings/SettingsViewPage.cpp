@@ -1,9 +1,9 @@
-#include "core/settings/SettingsViewPage.h"
+#include "core/mainwin/settings/SettingsViewPage.h"
 
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
+#include "core/mainwin/settings/SettingsControls.h"
 #include "core/point/U_CONFIG.h"
-#include "core/settings/SettingsControls.h"
 #include "core/touch/WindowPresentation.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "core/settings/SettingsControls.h"
+#include "core/mainwin/settings/SettingsControls.h"
 
-#include "core/base/RegistrySettings.h"
 #include "core/base/kumbrexLogs.h"
+#include "core/base/RegistrySettings.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_KEY_BOARD.h"

@@ -1,11 +1,11 @@
-#include "core/settings/SettingsAccountPage.h"
+#include "core/mainwin/settings/SettingsAccountPage.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
-#include "core/base/kumbrexLogs.h"
 #include "core/cloud/U_DM_HTTP.h"
-#include "core/settings/AccountMaintenance.h"
-#include "core/settings/SettingsControls.h"
+#include "core/mainwin/settings/AccountMaintenance.h"
+#include "core/mainwin/settings/SettingsControls.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "core/touch/U_FM_MESSAGE.h"
 

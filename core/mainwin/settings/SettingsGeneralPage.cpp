@@ -1,14 +1,14 @@
-#include "core/settings/SettingsGeneralPage.h"
+#include "core/mainwin/settings/SettingsGeneralPage.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
-#include "core/base/kumbrexLogs.h"
-#include "core/point/ExtensionUnit.h"
+#include "core/mainwin/settings/SettingsControls.h"
 #include "core/mainwin/U_MAIN.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/point/SelfDiagnostics.h"
 #include "core/point/U_CONFIG.h"
-#include "core/settings/SettingsControls.h"
 
 #include <QApplication>
 #include <QCheckBox>

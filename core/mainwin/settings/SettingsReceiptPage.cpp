@@ -1,12 +1,12 @@
-#include "core/settings/SettingsReceiptPage.h"
+#include "core/mainwin/settings/SettingsReceiptPage.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
-#include "core/base/kumbrexLogs.h"
+#include "core/mainwin/settings/ReportDesigner.h"
+#include "core/mainwin/settings/SettingsControls.h"
+#include "core/mainwin/settings/SettingsQueries.h"
 #include "core/point/U_CONFIG.h"
-#include "core/settings/ReportDesigner.h"
-#include "core/settings/SettingsControls.h"
-#include "core/settings/SettingsQueries.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "platform/report/ReportPrinters.h"
 

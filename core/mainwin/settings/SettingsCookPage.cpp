@@ -1,11 +1,11 @@
-#include "core/settings/SettingsCookPage.h"
+#include "core/mainwin/settings/SettingsCookPage.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
-#include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
-#include "core/settings/SettingsControls.h"
-#include "core/settings/SettingsQueries.h"
+#include "core/mainwin/settings/SettingsControls.h"
+#include "core/mainwin/settings/SettingsQueries.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,10 +1,10 @@
-#include "core/settings/SettingsHotKeysPage.h"
+#include "core/mainwin/settings/SettingsHotKeysPage.h"
 
 #include "core/base/kumbrexLogs.h"
+#include "core/mainwin/settings/SettingsControls.h"
+#include "core/mainwin/settings/SettingsQueries.h"
 #include "core/point/KeyNames.h"
 #include "core/point/U_HOT_KEYS.h"
-#include "core/settings/SettingsControls.h"
-#include "core/settings/SettingsQueries.h"
 #include "core/touch/U_FM_MESSAGE.h"
 
 #include <QComboBox>

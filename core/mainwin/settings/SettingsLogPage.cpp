@@ -1,8 +1,8 @@
-#include "core/settings/SettingsLogPage.h"
+#include "core/mainwin/settings/SettingsLogPage.h"
 
 #include "core/base/kumbrexLogs.h"
+#include "core/mainwin/settings/SettingsQueries.h"
 #include "core/mainwin/U_FM_LOG_SHOW.h"
-#include "core/settings/SettingsQueries.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/U_FM_VIRTUAL_BOARD.h"

@@ -1,8 +1,8 @@
-#include "core/settings/ReportDesigner.h"
+#include "core/mainwin/settings/ReportDesigner.h"
 
+#include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
-#include "core/base/kumbrexLogs.h"
 #include "platform/ProgramLibrary.h"
 #include "platform/reports_editor.h"
 
