@@ -68,7 +68,7 @@ void TSettingsLogPage::show_log(const QString &search)
     try {
         q_logs->run(cb_log_type->currentIndex(), dt_logs->date(), search);
     } catch (const std::exception &error) {
-        show_message(error_text(error));
+        show_message(error_text(error) + " " + TJournalModel::statement);
     }
 }
 

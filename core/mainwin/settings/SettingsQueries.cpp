@@ -129,13 +129,15 @@ void set_hot_key(int id, const QString &key_value, int key_code)
 }
 
 
+const QString TJournalModel::statement =
+    QStringLiteral("SELECT dt, front_descr as descrp FROM z_logs WHERE type=? AND date(dt)=date(?) "
+                   "AND front_descr LIKE ? ORDER BY dt DESC, id DESC");
+
 void TJournalModel::run(int type, const QDate &day, const QString &search)
 {
     beginResetModel();
     rows.clear();
-    query = run_query(DM_BASE->dbLogs(),
-                      "SELECT dt, front_descr as descrp FROM z_logs WHERE type=? AND date(dt)=date(?) "
-                      "AND front_descr LIKE ? ORDER BY dt DESC, id DESC",
+    query = run_query(DM_BASE->dbLogs(), statement,
                       {QString::number(type), sql_date_dash(QDateTime(day, QTime(0, 0))), "%" + search + "%"});
     more = true;
     endResetModel();

@@ -45,6 +45,8 @@ class TJournalModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    static const QString statement;
+
     // Runs the statement anew; raises on failure.
     void run(int type, const QDate &day, const QString &search);
 
