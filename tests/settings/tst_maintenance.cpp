@@ -243,6 +243,27 @@ private slots:
         QFile::remove(folder + "/launcher_ran");
     }
 
+    // A database file that cannot be moved: nothing of the account is emptied, so the next start opens it again.
+    void account_change_refused_rename()
+    {
+        TEST_DATABASE(database, "sqlite");
+        QVERIFY(database.open());
+        QVERIFY(prepare(database));
+        const QString folder = QFileInfo(database.sqlitePath()).absolutePath();
+        set_registry_value("login", "kept");
+        set_registry_value("cookie_count", "1");
+        set_registry_value("cookie_0", "session=1");
+        // An immutable folder refuses every rename, also to root.
+        if (QProcess::execute("chattr", {"+i", folder}) != 0)
+            QSKIP("the folder cannot be made immutable here (chattr)");
+        const int code = run_child({"account", "sqlite", folder, database.databaseName()});
+        QProcess::execute("chattr", {"-i", folder});
+        QCOMPARE(code, 1);
+        QVERIFY(QFile::exists(database.sqlitePath()));
+        QCOMPARE(get_registry_value("login", QString()), QString("kept"));
+        QCOMPARE(get_registry_value("cookie_0", QString()), QString("session=1"));
+    }
+
     void kind_change()
     {
         TEST_DATABASE(database, "sqlite");
