@@ -11,6 +11,7 @@
 #include "core/base/SingleInstance.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 #include "orders/U_FM_RELOAD_ORDER.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_CASH.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
     register_print_thread_slots();
     register_reports_slots();
     register_sync_slots();
+    register_settings_slots();
 
     FM_MAIN->show();
     const int result = app.exec();

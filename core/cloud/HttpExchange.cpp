@@ -64,6 +64,7 @@ THttpResult result_of(QNetworkReply *reply, bool timedOut, bool requestSent)
         result.status = status.toInt();
         const QByteArray bytes = reply->readAll();
         result.body = decode_body(bytes, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        result.bytes = bytes;
         if (result.status < 200 || result.status > 299) {
             result.failure = THttpResult::Failure::Status;
             result.error_text = QStringLiteral("HTTP/1.1 %1 %2")

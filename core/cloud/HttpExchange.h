@@ -28,6 +28,7 @@ struct THttpResult
     Failure failure = Failure::None;
     int status = 0;
     QString body;          // the answer, also the body of an error status
+    QByteArray bytes;      // the answer as it came, for files
     QString error_text;    // empty on success
 
     bool ok() const { return failure == Failure::None; }

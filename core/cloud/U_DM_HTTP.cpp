@@ -250,6 +250,25 @@ void compose_cloud_address()
         main_window_view->show_connection_marks(use_https, pre_beta);
 }
 
+void set_cloud_https(bool https)
+{
+    use_https = https;
+    cloud_host_prefix = default_cloud_prefix;
+    if (https)
+        cloud_host_prefix.insert(4, 's');
+}
+
+void set_cloud_pre_beta()
+{
+    cloud_host_prefix = pre_beta_cloud_prefix;
+    cloud_region_suffix = pre_beta_cloud_suffix;
+}
+
+QString default_cloud_base_url()
+{
+    return default_cloud_prefix + cloud_suffix;
+}
+
 QString cloud_base_url()
 {
     return cloud_host_prefix + cloud_region_suffix;

@@ -88,3 +88,10 @@ void send_usage_statistics(const QSqlDatabase &connection);
 QString send_to_cash_control(const QString &text);
 QString get_json_value(const QString &json, const QString &key);
 
+
+// The settings window's address switches, lasting until compose_cloud_address runs at the next start: HTTPS on or
+// off from the default host's plain address (the region suffix kept), and the pre-beta test host.
+void set_cloud_https(bool https);
+void set_cloud_pre_beta();
+// The default back-office host's plain address with its suffix, where the program's tools are downloaded from.
+QString default_cloud_base_url();

@@ -529,7 +529,10 @@ void TDM_BASE::set_option(const QString &key_name, const QString &value, const Q
 
 void TDM_BASE::store_option(const QString &key_name, const QString &value, const QSqlDatabase &connect)
 {
-    const QString stored = protectedOptions.contains(key_name) ? protect_stored_secret(value) : value;
+    QString stored = protectedOptions.contains(key_name) ? protect_stored_secret(value) : value;
+    // key_value is NOT NULL: an emptied option holds the empty text.
+    if (stored.isNull())
+        stored = QStringLiteral("");
     run_query(connect, upsert_statement(connect, "c_base", {"key_name", "key_value"}, "key_name", {"key_value"}),
               {key_name, stored});
 }

@@ -97,12 +97,19 @@ TScriptAnswer statistic(TBackofficeStore &, const TScriptRequest &)
     return TScriptAnswer::text("ok");
 }
 
+// The network self-test of the workstation.
+TScriptAnswer get_test(TBackofficeStore &, const TScriptRequest &)
+{
+    return TScriptAnswer::text("ok");
+}
+
 const TScript scripts[] = {
     {"/front/php_local/inet_status.php", false, inet_status},
     {"/login_ajax.php", false, login_ajax},
     {"/login.php", false, login_page},
     {"/front/php_local/answerToCheckConnection.php", true, connection_check},
     {"/front/php_local/statistic.php", true, statistic},
+    {"/front/php_local/get_test.php", true, get_test},
     {"/front/php_local/recieveDoc.php", true, recieve_doc},
     {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
     {"/front/php_local/return_local.php", true, return_local},

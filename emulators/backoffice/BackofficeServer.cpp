@@ -1,5 +1,7 @@
 #include "emulators/backoffice/BackofficeServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
@@ -149,6 +151,9 @@ TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddr
         // The emulator holds still for that long: the workstation's time-out runs out first.
         QThread::msleep(fault->value.toULong());
     }
+    const QString tool_prefix = QStringLiteral("/front/local_exe/");
+    if (request.path.startsWith(tool_prefix))
+        return tool_file(request.path.mid(tool_prefix.size()));
     const TScript *script = find_script(request.path);
     if (!script)
         return TScriptAnswer::text("Not Found", 404);
@@ -156,6 +161,19 @@ TScriptAnswer TBackofficeServer::answer(TScriptRequest &request, const QHostAddr
         return TScriptAnswer::redirect("/login.php");
     TScriptAnswer answer = script->handler(store, request);
     return lost ? TScriptAnswer::text("Internal Server Error", 500) : answer;
+}
+
+TScriptAnswer TBackofficeServer::tool_file(const QString &name) const
+{
+    // A bare file name only: nothing outside the folder is served.
+    QFile file(QDir(tools).filePath(name));
+    if (tools.isEmpty() || name.isEmpty() || name.contains('/') || name.startsWith('.')
+        || !file.open(QIODevice::ReadOnly))
+        return TScriptAnswer::text("Not Found", 404);
+    TScriptAnswer answer;
+    answer.content_type = "application/octet-stream";
+    answer.body = file.readAll();
+    return answer;
 }
 
 bool TBackofficeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

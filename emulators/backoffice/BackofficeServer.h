@@ -13,6 +13,10 @@ class TBackofficeServer : public QAbstractHttpServer
 public:
     explicit TBackofficeServer(TBackofficeStore &store, QObject *parent = nullptr);
 
+    // The folder whose files "/front/local_exe/<file>" serves, without a session: the workstation's tools and
+    // their signatures "<file>.sig".
+    void set_tools_folder(const QString &folder) { tools = folder; }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -21,6 +25,9 @@ private:
     // The script's answer; a fault of its delivery, when one is set, comes back in delivery.
     TScriptAnswer answer(TScriptRequest &request, const QHostAddress &peer, std::optional<TFault> &delivery);
 
+    TScriptAnswer tool_file(const QString &name) const;
+
     TBackofficeStore &store;
     TBackofficeControl control;
+    QString tools;
 };

@@ -5,12 +5,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
 
 // kumbrex_backoffice [--port N] [--data FILE]
-// Listens on 127.0.0.1 only; port 0 (the default) takes a free one. The port is printed alone on the
+// The workstation's tools are served from the folder "local_exe" beside the store. Listens on 127.0.0.1 only; port 0 (the default) takes a free one. The port is printed alone on the
 // first line of standard output once the emulator answers.
 // kumbrex_backoffice --demo-sign-in prints the demo workplace's login and password, a line each.
 int main(int argc, char *argv[])
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     }
 
     TBackofficeServer server(store);
+    server.set_tools_folder(QFileInfo(parser.value(dataOption)).absolutePath() + "/local_exe");
     const quint16 listening = server.listen(QHostAddress::LocalHost, quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "kumbrex_backoffice: cannot listen on 127.0.0.1:%u\n", port);

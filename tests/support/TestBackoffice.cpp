@@ -4,6 +4,7 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,6 +85,13 @@ void TestBackoffice::stop()
 QString TestBackoffice::url() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(listening);
+}
+
+QString TestBackoffice::toolsFolder() const
+{
+    const QString folder = dir.filePath("local_exe");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 void TestBackoffice::pointWorkstation() const

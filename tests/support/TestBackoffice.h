@@ -44,6 +44,8 @@ public:
 
     quint16 port() const { return listening; }
     QString url() const;   // http://127.0.0.1:<port>, no trailing slash
+    // The folder the emulator serves the workstation's tools from, created when missing.
+    QString toolsFolder() const;
 
     // Points the workstation's cloud address at the emulator ("proxy_url", then compose_cloud_address()).
     void pointWorkstation() const;

@@ -60,5 +60,6 @@ CREATE TABLE s_automated_point (
   pwdservicepercent varchar(255) DEFAULT NULL,
   pwdclient varchar(255) DEFAULT NULL,
   pwdexit varchar(255) DEFAULT NULL,
+  useCumulativeSystem int(11) DEFAULT NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB

@@ -60,5 +60,6 @@ CREATE TABLE s_automated_point (
   pwdservicepercent TEXT,
   pwdclient TEXT,
   pwdexit TEXT,
+  useCumulativeSystem INTEGER,
   PRIMARY KEY (id)
 )
