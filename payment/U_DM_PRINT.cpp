@@ -582,6 +582,9 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_tickets(int order_id, cons
         if (!header_query.next())
             return {};
         const QSqlRecord header = header_query.record();
+        // No statement may stay open over the marks below: on SQLite an open read pins its snapshot, and a write by
+        // another connection meanwhile makes the mark fail at once instead of waiting.
+        header_query.finish();
         const QString id_out = text_of(header, "id_out");
         const QVariant item_dt = date_time_of(header, "item_dt");
         const QStringList head = {(kitchen ? "Подказакник для №: " : "Отказник для №: ") + id_out,
@@ -603,16 +606,17 @@ TDM_PRINT::TDocumentOutcome TDM_PRINT::fill_and_print_tickets(int order_id, cons
             });
         const bool on_atol = atol_as_printer(con);
         ReportData last;
-        QSqlQuery printers = kitchen_printers_print_sql(order_id, con);
-        while (printers.next()) {
-            const int printer_id = printers.value("prn_id").toInt();
+        QSqlQuery printers_query = kitchen_printers_print_sql(order_id, con);
+        const ReportData printers = ReportData::fromQuery(printers_query);
+        for (const QVariantList &kitchen_printer_row : printers.rows) {
+            const int printer_id = kitchen_printer_row.value(0).toInt();
             QSqlQuery lines_query = kitchen ? kitchen_lines_print_sql(order_id, printer_id, con)
                                             : refusal_lines_print_sql(order_id, printer_id, con);
             const ReportData lines = ReportData::fromQuery(lines_query);
             if (lines.rows.isEmpty())
                 continue;
             report.setDataSet("f_data_set", lines);
-            const QString printer = kitchen_printer(printers.value("prnsys_name").toString());
+            const QString printer = kitchen_printer(kitchen_printer_row.value(1).toString());
             // A ticket that did not go out leaves its lines for the next call, or the kitchen never gets them.
             if (on_atol) {
                 report.prepare();

@@ -48,6 +48,8 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
             row << query.value(i);
         data.rows << row;
     }
+    // Read to its end, the statement lets its read go, so the connection can write next.
+    query.finish();
     return data;
 }
 

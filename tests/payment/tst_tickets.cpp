@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 // Kitchen and refusal tickets of orders saved through the order store, on both kinds, to file printers named
 // after their kitchens, read back from their PDF files; on the ATOL register as text lines.
 class TestTickets : public QObject
@@ -230,6 +233,48 @@ private slots:
         QVERIFY2(journal.value(1).startsWith("Дата: "), qPrintable(journal.value(1)));
         QVERIFY(journal.mid(ticket.size()).contains("1) Чай"));
         QVERIFY(PrintFixture::printed_documents().isEmpty());
+    }
+
+    // Another connection writing all the while (the synchronisation, a second till) never keeps the lines from
+    // being marked: each order's tickets go out once and its lines are marked.
+    void marked_while_another_connection_writes_data() { TestDatabase::addKinds(); }
+    void marked_while_another_connection_writes()
+    {
+        PRINT_FIXTURE_OPEN();
+        QVERIFY(kitchens(database));
+        QVERIFY(database.exec("CREATE TABLE write_noise (n int)"));
+        QList<int> ids;
+        for (int i = 0; i < 3; ++i)
+            ids << order(print);
+        QVERIFY(!ids.contains(0));
+        std::atomic<bool> stop = false;
+        QString writer_error;
+        std::thread writer([&] {
+            QSqlError error;
+            QSqlDatabase con = DM_BASE->db_connect_print().open("write_noise", &error);
+            QSqlQuery insert(con);
+            insert.prepare("INSERT INTO write_noise (n) VALUES (?)");
+            for (int n = 0; con.isOpen() && !stop; ++n) {
+                insert.addBindValue(n);
+                insert.exec();
+            }
+            writer_error = error.text();
+            insert = QSqlQuery();
+            DM_BASE->remove_connection(con);
+        });
+        QList<bool> printed;
+        for (int id : ids)
+            printed << DM_PRINT->print_sub_ord(id, database.db(), "sub");
+        stop = true;
+        writer.join();
+        QVERIFY2(writer_error.isEmpty(), qPrintable(writer_error));
+        QVERIFY(database.scalar("SELECT COUNT(*) FROM write_noise").toInt() > 0);
+        QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.shown.value(0).text));
+        QCOMPARE(printed, QList<bool>(ids.size(), true));
+        for (int id : ids) {
+            QCOMPARE(unprinted(fixture, id), 0);
+            QVERIFY(!DM_PRINT->print_sub_ord(id, database.db(), "sub"));
+        }
     }
 };
 
