@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
 #include "emulators/backoffice/DocumentScripts.h"
+#include "emulators/backoffice/GlobalItemScripts.h"
 #include "emulators/backoffice/RefundScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
 
@@ -109,6 +110,8 @@ const TScript scripts[] = {
     {"/front/php_local/need_download.php", true, need_download},
     {"/front/php_local/getDataToLocal.php", true, get_data_to_local},
     {"/front/php_local/delete_.php", true, delete_rows},
+    {"/front/php_local/global_items/find_in_global.php", true, find_in_global},
+    {"/front/php_local/global_items/add_in_back.php", true, add_in_back},
 };
 
 }

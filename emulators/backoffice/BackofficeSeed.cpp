@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include "emulators/backoffice/BackofficeStore.h"
+#include "emulators/backoffice/GlobalItemScripts.h"
 #include "emulators/backoffice/BackofficeTables.h"
 
 #include <QCryptographicHash>
@@ -194,6 +195,38 @@ void seed_menu_prices(TBackofficeTables &tables)
         {{1, 11, "2000000000011"}, {2, 11, "2000000000028"}, {3, 21, "4870001000042"}});
 }
 
+// A lunch set, a salon service with its materials and goods sold by units, codes and notes: the business lunch of a
+// drink (the tea by default) and one or two pastries, the haircut and its materials, the juice by the litre or the
+// glass, the weighed biscuits and the samsa by their item codes, a note of the samsa.
+void seed_sets_and_services(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_units_of_measurement", {"id", "name"}, {{3, "л"}, {4, "стакан"}});
+    put(tables, "s_items",
+        {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
+         "i_useInMenu", "mark_deleted", "mainShtrih", "measurement"},
+        {{3, 0, 1, "Обеды и салон", QVariant(), 0, 0, 0, 0, 0, 1, 0, QVariant(), QVariant()},
+         {41, 3, 0, "Бизнес-ланч", "О-001", 0, 1, 0, 1, 0, 1, 0, QVariant(), "шт"},
+         {43, 3, 0, "Стрижка", "У-001", 3000, 0, 0, 0, 1, 1, 0, QVariant(), "шт"},
+         {44, 3, 0, "Шампунь (порция)", "М-001", 500, 0, 0, 0, 0, 1, 0, QVariant(), "шт"},
+         {45, 3, 0, "Краска для волос", "М-002", 1500, 0, 0, 0, 0, 1, 0, QVariant(), "шт"},
+         {46, 3, 0, "Сок апельсиновый", "Н-001", 1200, 2, 0, 0, 0, 1, 0, "4870001000073", "л"}});
+    put(tables, "t_menu_items", {"id", "menuid", "itemid", "parentid", "isgroup", "name", "price", "printer",
+                                 "mark_deleted"},
+        {{3, menu_id, 3, 0, 1, "Обеды и салон", 0, 0, 0}, {41, menu_id, 41, 3, 0, "Бизнес-ланч", 0, 1, 0},
+         {43, menu_id, 43, 3, 0, "Стрижка", 3000, 0, 0}, {44, menu_id, 44, 3, 0, "Шампунь (порция)", 500, 0, 0},
+         {45, menu_id, 45, 3, 0, "Краска для волос", 1500, 0, 0},
+         {46, menu_id, 46, 3, 0, "Сок апельсиновый", 1200, 2, 0}});
+    put(tables, "s_combo_groups", {"id", "name", "price", "mincount", "maxcount", "defaultitem", "itemid"},
+        {{1, "Напиток", 0, 1, 1, 1, 41}, {2, "Выпечка", 0, 1, 2, 0, 41}});
+    put(tables, "s_combo_items", {"id", "itemid", "price", "printer", "idcombogroup"},
+        {{1, 11, 200, 2, 1}, {2, 12, 300, 2, 1}, {3, 21, 400, 1, 2}, {4, 22, 350, 1, 2}});
+    put(tables, "s_shtrih", {"id", "itemid", "shtrih", "price", "measureid"},
+        {{4, 46, "", 1200, 3}, {5, 46, "", 400, 4}});
+    put(tables, "s_items", {"id", "idout"}, {{22, 124}, {23, 123}});
+    put(tables, "s_note", {"id", "name", "itemid"}, {{4, "Без лука", 22}});
+}
+
 // The kitchen's preparation norms in whole minutes (s_items.cook_time); the tea has none, so the kitchen screen
 // shows one dish without a norm.
 void seed_cook_times(TBackofficeTables &tables)
@@ -207,6 +240,7 @@ void BackofficeSeed::seed(TBackofficeStore &store)
 {
     if (!store.has_accounts())
         seed_accounts(store);
+    seed_global_catalogue(store);
     TBackofficeTables tables(store.database());
     if (!tables.is_empty())
         return;
@@ -215,4 +249,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_menu(tables);
     seed_menu_prices(tables);
     seed_cook_times(tables);
+    seed_sets_and_services(tables);
 }
