@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+int GlobalCatalogue::time_out_ms = 10000;
+
 QStringList GlobalCatalogue::answer_lines(const QString &answer)
 {
     QStringList lines;
@@ -32,27 +34,33 @@ QString GlobalCatalogue::shown_price(const QString &price)
     return point < 0 ? price : price.left(point + 3);
 }
 
-bool GlobalCatalogue::is_failed_request(const QString &answer)
-{
-    static const QStringList substitutes = {"", "timeout", "no_internet", "error", "empty"};
-    return substitutes.contains(answer.trimmed());
-}
-
 bool GlobalCatalogue::is_refusal(const QString &answer)
 {
     return field(answer, 1) == QLatin1String("false");
 }
 
-QString GlobalCatalogue::find_in_global(const QString &barcode)
+namespace {
+
+// A failed request gives the HTTP client's substitute, which is no answer of the script.
+std::optional<QString> posted(const QString &script, const QStringList &params)
 {
-    return DM_HTTP ? DM_HTTP->postQuery(find_script, {"mainShtrih=" + barcode}, time_out_ms) : QString();
+    if (!DM_HTTP)
+        return std::nullopt;
+    bool answered = false;
+    const QString answer = DM_HTTP->postQuery(script, params, GlobalCatalogue::time_out_ms, answered);
+    return answered ? std::optional<QString>(answer) : std::nullopt;
 }
 
-QString GlobalCatalogue::add_in_back(const QString &barcode, const QString &name, const QString &price)
+}
+
+std::optional<QString> GlobalCatalogue::find_in_global(const QString &barcode)
 {
-    return DM_HTTP ? DM_HTTP->postQuery(add_script, {"mainShtrih=" + barcode, "name=" + name, "price=" + price},
-                                        time_out_ms)
-                   : QString();
+    return posted(find_script, {"mainShtrih=" + barcode});
+}
+
+std::optional<QString> GlobalCatalogue::add_in_back(const QString &barcode, const QString &name, const QString &price)
+{
+    return posted(add_script, {"mainShtrih=" + barcode, "name=" + name, "price=" + price});
 }
 
 void GlobalCatalogue::insert_local_item(const QStringList &lines)

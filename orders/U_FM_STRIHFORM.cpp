@@ -154,17 +154,18 @@ void TFM_STRIHFORM::btn_yesClick()
 {
     show_panel(pnl_search);
     try {
-        const QString answer = find_in_global(MS);
+        const std::optional<QString> answer = find_in_global(MS);
         // The client's substitute for a failed request is no catalogue row to create.
-        if (is_failed_request(answer)) {
+        // An empty answer is malformed, like a failed request.
+        if (!answer || answer_lines(*answer).isEmpty()) {
             show_result(request_failed_text());
             return;
         }
-        if (is_refusal(answer)) {
-            show_result(field(answer, 2));
+        if (is_refusal(*answer)) {
+            show_result(field(*answer, 2));
             return;
         }
-        fill_catalogue(answer_lines(answer));
+        fill_catalogue(answer_lines(*answer));
     } catch (const std::exception &error) {
         report_error(error);
         show_result(request_failed_text());
@@ -224,17 +225,17 @@ void TFM_STRIHFORM::btn_price_keypadClick()
 void TFM_STRIHFORM::btn_saveClick()
 {
     try {
-        const QString answer = add_in_back(MS, edt_name->text(), edt_price->text());
-        if (is_failed_request(answer)) {
+        const std::optional<QString> answer = add_in_back(MS, edt_name->text(), edt_price->text());
+        if (!answer || answer_lines(*answer).isEmpty()) {
             show_result(request_failed_text());
             return;
         }
-        if (is_refusal(answer)) {
-            show_message(field(answer, 2));
+        if (is_refusal(*answer)) {
+            show_message(field(*answer, 2));
             return;
         }
         try {
-            insert_local_item(answer_lines(answer));
+            insert_local_item(answer_lines(*answer));
         } catch (const std::exception &error) {
             report_error("Товар из глобального каталога не записан! ", error);
             show_result(caption(20));
