@@ -2,7 +2,7 @@
 // barcode, and an order of 200 lines.
 // 1. A touch on a menu button to the new line in the grid (the line added, the totals recalculated, the grid
 //    refilled), beside the menu query of the level alone.
-// 2. A barcode typed with Enter to the new line in the grid.
+// 2. A barcode typed with Enter to the new line in the grid, beside the barcode's lookup alone.
 // Last line: "pick/p99_ms: X", X the 99th percentile of the slower of the touch and the scan.
 #include "BenchSupport.h"
 #include "OrderFixture.h"
@@ -148,9 +148,16 @@ int main(int argc, char *argv[])
             form.menu().menu_sql(level_store, level, first_no, now_page, QString());
             query_times.push_back(clock.nsecsElapsed());
         }
-        std::vector<qint64> touch_times = timed(form, [&] { button->click(); });
         auto *field = form.findChild<QLineEdit *>("edt_shtrih");
         const QString barcode = barcode_of(first_item + items - 7);
+        std::vector<qint64> lookup_times;
+        for (int run = 0; run < runs; ++run) {
+            clock.start();
+            if (form.menu().rows_by_barcode(barcode).size() != 1)
+                return BenchSupport::failed(bench, "the barcode finds no single item");
+            lookup_times.push_back(clock.nsecsElapsed());
+        }
+        std::vector<qint64> touch_times = timed(form, [&] { button->click(); });
         std::vector<qint64> scan_times = timed(form, [&] {
             field->setText(barcode);
             emit field->returnPressed();
@@ -161,6 +168,8 @@ int main(int argc, char *argv[])
         const double scan_p99 = p99_ms(scan_times);
         print(QString("menu query of a level of %1 entries alone: median %2 ms, p99 %3 ms")
                   .arg(group_size).arg(median_ms(query_times), 0, 'f', 2).arg(p99_ms(query_times), 0, 'f', 2));
+        print(QString("barcode lookup alone: median %1 ms, p99 %2 ms")
+                  .arg(median_ms(lookup_times), 0, 'f', 2).arg(p99_ms(lookup_times), 0, 'f', 2));
         print(QString("touch to the new line in the grid of %1 lines: median %2 ms, p99 %3 ms")
                   .arg(order_lines).arg(median_ms(touch_times), 0, 'f', 2).arg(touch_p99, 0, 'f', 2));
         print(QString("scan to the new line in the grid of %1 lines: median %2 ms, p99 %3 ms")
