@@ -140,7 +140,8 @@ void TFM_SALES::btn_shtrihClick()
             const key_board_answer typed = key_board_input("0", false, "Введите штрих-код товара", false);
             text = typed.cancelled ? QStringLiteral("0") : typed.text;
         }
-        if (item_bar_code(text, "barcode") == 0 && search_in_global)
+        // The keypad's untouched "0" is no barcode to look for in the catalogue either.
+        if (item_bar_code(text, "barcode") == 0 && search_in_global && text != "0")
             search_global_barcode(text);
     }
     edt_shtrih->clear();

@@ -727,6 +727,86 @@ private slots:
         QCOMPARE(form.order_table.size(), 1);
         QCOMPARE(form.order_table.first().count, 1.0);
     }
+
+    // A scan not found asks the global catalogue when the point searches it; a created item reloads the menu.
+    void global_search_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");   // the field's text, empty for the keypad
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("entries");     // the menu's entries afterwards
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "not found and created") << "999" << QList<TPromptAnswer>{} << true
+                                                                << QStringList{"999"} << 2;
+            TestDatabase::newRow(kind, "not found, nothing created") << "999" << QList<TPromptAnswer>{} << false
+                                                                     << QStringList{"999"} << 1;
+            TestDatabase::newRow(kind, "found") << "4600001" << QList<TPromptAnswer>{} << true << QStringList{}
+                                                << 1;
+            TestDatabase::newRow(kind, "the keypad closed") << QString() << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                            << true << QStringList{} << 1;
+        }
+    }
+    void global_search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(bool, created);
+        QFETCH(QStringList, asked);
+        QFETCH(int, entries);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.applySchema({"s_time_price", "t_time_price_ap", "t_time_price_items"}));
+        use_items_as_menu = true;
+        search_in_global = true;
+        const QString insert = "INSERT INTO s_items (id, name, search_item_name, isgroup, parentid, price, "
+                               "i_useInMenu, mark_deleted, mainShtrih, weight, complex, isservice, i_printer) VALUES "
+                               "(?, ?, ?, 0, 0, 50, 1, 0, ?, 0, 0, 0, 0)";
+        QVERIFY(database.exec(insert, {801, "Вода", "ВОДА", "4600001"}));
+        QStringList barcodes;
+        check_unknown_barcode_slot = [&](const QString &barcode) {
+            barcodes << barcode;
+            return created && database.exec(insert, {802, "Сок", "СОК", barcode});
+        };
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        form.findChild<QScrollArea *>("div_menu")->setFixedSize(530, 540);
+        form.menu().menu_sql(form.menu_store, 0, form.first_no, form.now_page, QString());
+        form.initBlockMenu();
+        auto *field = main_part<QLineEdit>("edt_shtrih", &form);
+        field->setText(typed);
+        main_part<TBigButton>("btn_shtrih", &form)->click();
+        use_items_as_menu = false;
+        search_in_global = false;
+        check_unknown_barcode_slot = nullptr;
+        QCOMPARE(barcodes, asked);
+        QCOMPARE(int(form.menu_store.size()), entries);
+        QCOMPARE(int(form.order_table.size()), typed == "4600001" ? 1 : 0);
+    }
+
+    // The hot key of the list pick adds the selected row of the list.
+    void list_pick_by_hot_key_data() { TestDatabase::addKinds(); }
+    void list_pick_by_hot_key()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.exec("INSERT INTO c_key_bindings (key_name, key_value, key_system, form, action) VALUES "
+                              "('F5', 'F5', '116', 'sales_form', 'gridListMenuDblClickCell')"));
+        menuType = 1;
+        TFM_SALES form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The level the shown screen loaded gives way to the list's entries.
+        form.menu_store = {item(700, "Чай", 150), item(701, "Кофе", 300)};
+        form.construct_menu_list();
+        main_part<QTableWidget>("gridListMenu", &form)->setCurrentCell(2, 0);
+        QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        QTest::keyClick(receiver, Qt::Key_F5);
+        QCOMPARE(form.order_table.size(), 1);
+        QCOMPARE(form.order_table.first().item_name, QString("Кофе"));
+    }
 };
 
 KUMBREX_TEST_MAIN(TestSalesMenu)
