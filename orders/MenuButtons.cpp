@@ -67,19 +67,27 @@ void MenuButtons::clear_menu_button(TBigButton *button)
     badge_of(button)->hide();
 }
 
+namespace {
+
+// Face and caption colours in one style sheet: a second one would replace the first.
+void paint_face(TBigButton *button, const QColor &face, const QColor &caption)
+{
+    button->setStyleSheet(QString("background-color: %1; color: %2;").arg(face.name(), caption.name()));
+}
+
+}
+
 void MenuButtons::paint_menu_button(TBigButton *button, const menu_struct &entry)
 {
     QLabel *badge = badge_of(button);
-    button->setColour(item_colour);
     if (entry.isgroup == 1) {
         button->resize(btn_w, btn_h);
-        button->setColour(entry.pos_id == 0 || entry.division_id == -1 ? path_colour : group_colour);
+        paint_face(button, entry.pos_id == 0 || entry.division_id == -1 ? path_colour : group_colour, Qt::white);
         button->setText(data_caption(entry.name));
-        button->setStyleSheet("color: white;");
         badge->hide();
     } else {
         button->resize(btn_w, btn_h - 10);
-        button->setStyleSheet("color: black;");
+        paint_face(button, entry.in_stop_list == 1 ? stop_colour : item_colour, Qt::black);
         QString caption = entry.name;
         if (entry.isservice != 1 && warn_about_remains == 1)
             caption = (warehouseid > 0 ? "(" + button_number(entry.remain_count) + ") " : "(Склад не выбран) ")
@@ -88,10 +96,8 @@ void MenuButtons::paint_menu_button(TBigButton *button, const menu_struct &entry
         const bool empty = entry.isservice != 1 && entry.remain_count <= 0;
         const QColor badge_colour = warn_about_remains == 1 && empty ? QColor(Qt::black) : stock_colour;
         badge->setText(button_number(entry.price));
-        if (entry.in_stop_list == 1) {
-            button->setColour(stop_colour);
+        if (entry.in_stop_list == 1)
             badge->setText("В СТОП ЛИСТЕ");
-        }
         badge->setStyleSheet("color: white; background: " + badge_colour.name() + ";");
         badge->setGeometry(0, button->height() - 18, button->width(), 18);
         badge->show();

@@ -392,6 +392,9 @@ bool TFM_SALES::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == div_order_body && event->type() == QEvent::Resize)
         place_scroll_panels();
+    // The buttons fit the menu area once the layout has given it its size, which comes after the screen's own.
+    if (watched == div_menu && event->type() == QEvent::Resize && menuType == 0 && menu_drawn())
+        initBlockMenu();
     if (watched == Image2 && event->type() == QEvent::MouseButtonRelease) {
         Image2Click();
         return true;

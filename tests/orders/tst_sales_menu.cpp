@@ -269,6 +269,28 @@ private slots:
         QCOMPARE(button->text(), caption);
         QLabel *shown_badge = button->findChild<QLabel *>("badge");
         QCOMPARE(shown_badge->isHidden() ? QString() : shown_badge->text(), badge);
+        // The face and the caption colour together: a group's white caption on its blue, an item's black on grey.
+        const QString face = flags & 4 ? "#9bb7d6; color: #ffffff" : flags & 1 ? "#949494; color: #000000"
+                                                                               : "#d0cfcf; color: #000000";
+        QCOMPARE(button->styleSheet(), "background-color: " + face + ";");
+    }
+
+    // On a shown screen the buttons fill the menu area the layout gave it.
+    void shown_screen_fills_the_menu_area_data() { TestDatabase::addKinds(); }
+    void shown_screen_fills_the_menu_area()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        TFM_SALES form;
+        form.resize(1366, 768);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        auto *area = main_part<QScrollArea>("div_menu", &form);
+        const int columns = qMax(1, area->width() / btn_w);
+        const int rows = (area->height() - 5) / (btn_h + 5);
+        QVERIFY2(rows >= 2, qPrintable(QString::number(area->height())));
+        QCOMPARE(int(form.menu_buttons().size()), columns * rows);
     }
 
     void list_and_view_switch_data()
