@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-QTableWidget *DialogTables::new_table(QWidget *parent, const char *name, const QStringList &headers)
+QTableWidget *DialogTables::new_table(QWidget *parent, const char *name, const QStringList &headers, int stretched)
 {
     auto *table = new QTableWidget(0, int(headers.size()), parent);
     table->setObjectName(name);
@@ -13,7 +13,10 @@ QTableWidget *DialogTables::new_table(QWidget *parent, const char *name, const Q
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    if (stretched >= 0) {
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        table->horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    }
     return table;
 }
 

@@ -9,8 +9,10 @@
 #include "orders/DialogTables.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,12 +37,12 @@ QString without_first_semicolon(QString name)
 TFM_COMBO::TFM_COMBO(const QString &item_name, const QVector<combo_group> &combo_groups, QWidget *parent)
     : QDialog(parent),
       groups(combo_groups),
-      grid_groups(DialogTables::new_table(this, "grid_groups", {"Группа", "Цена"})),
+      grid_groups(DialogTables::new_table(this, "grid_groups", {"Группа", "Цена"}, 0)),
       lbl_min(new QLabel(this)),
       lbl_max(new QLabel(this)),
       lbl_chosen(new QLabel(this)),
-      grid_items(DialogTables::new_table(this, "grid_items", {"Товар", "Цена"})),
-      grid_parts(DialogTables::new_table(this, "grid_parts", {"Наименование", "Цена"})),
+      grid_items(DialogTables::new_table(this, "grid_items", {"Товар", "Цена"}, 0)),
+      grid_parts(DialogTables::new_table(this, "grid_parts", {"Наименование", "Цена"}, -1)),
       lbl_total(new QLabel("Итого: 0", this)),
       btn_cancel(new TBigButton("Отмена", this)),
       btn_count(new TBigButton("Количество", this)),
@@ -314,6 +316,9 @@ bool show_combo_form(int item_id, const QString &item_name, const order_header_s
         return false;
     }
     TFM_COMBO form(item_name, groups);
+    // The screen's geometry as well: a bare X server has no window manager to maximise it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
     form.setWindowState(Qt::WindowMaximized);
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -47,7 +47,7 @@ TFM_MATERIALS::TFM_MATERIALS(const order_header_struct &header, int parent_item,
       Image8(new TBigButton("X", this)),
       div_menu(new QScrollArea(this)),
       grid_materials(
-          DialogTables::new_table(this, "grid_materials", {"№", "Наименование", "Кол-во", "Цена", "Сумма", "Ст"})),
+          DialogTables::new_table(this, "grid_materials", {"№", "Наименование", "Кол-во", "Цена", "Сумма", "Ст"}, 1)),
       lbl_total(new QLabel("Итого: 0", this)),
       btn_delete(new TBigButton("Удалить", this)),
       btn_close(new TBigButton("Закрыть", this)),
