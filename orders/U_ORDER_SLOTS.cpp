@@ -10,6 +10,8 @@ std::function<void(int, int)> set_request_status_order_slot;
 std::function<void(const QString &, const QString &, int)> show_on_display_slot;
 std::function<bool(int, const QString &, const order_header_struct &, complex_array_type &, double &, double &)>
     show_combo_form_slot;
+std::function<bool(const order_header_struct &, int, complex_array_type &, double)> show_materials_form_slot;
+std::function<bool(const QString &)> check_unknown_barcode_slot;
 std::function<bool(const QString &, int &, int)> check_certificate_slot;
 std::function<void()> clear_request_menu_slot;
 

@@ -42,6 +42,19 @@ extern std::function<bool(int item_id, const QString &name, const order_header_s
                           complex_array_type &parts, double &price, double &quantity)>
     show_combo_form_slot;
 
+// The materials dialog for a service line of the item worth service_price: true with the materials appended to
+// parts. Empty: false, as a closed dialog.
+extern std::function<bool(const order_header_struct &header, int item_id, complex_array_type &parts,
+                          double service_price)>
+    show_materials_form_slot;
+
+// The global catalogue for a barcode the point does not know: true once the item was created and written locally.
+// Empty: false, as a cancelled dialog.
+extern std::function<bool(const QString &barcode)> check_unknown_barcode_slot;
+
+// Fills the combo, materials and unknown-barcode slots with their dialogs.
+void register_sales_dialog_slots();
+
 // The gift certificate check of a sale (subsystem 4): true with the issued certificate's id. Empty: false.
 extern std::function<bool(const QString &mode, int &t_certificate_id, int certificate_id)> check_certificate_slot;
 

@@ -398,6 +398,8 @@ public:
     // Looks the barcode ("barcode") or item code ("code") up and adds what is found; 1 when a row was found.
     int item_bar_code(const QString &bar_code, const QString &type_);
     void add_scanned_item(const scanned_row &row, bool weighed, const QString &quantity_text);
+    // The global catalogue for a barcode not found; a created item shows on the menu reloaded.
+    void search_global_barcode(const QString &barcode);
     // A note from the list for line index of table: removed, added after the line's own, or left.
     void choose_line_note(int index, order_table_type &table);
 
@@ -461,6 +463,10 @@ public slots:
     void btn_printClick();
     void btn_payClick();
     void btn_pay_offClick();
+    // Line notes and materials (U_SALES_FORM_NOTE.cpp, U_SALES_FORM_MATERIALS.cpp).
+    void btn_noteClick();
+    void pnl_manual_noteClick();
+    void btn_materialsClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -545,6 +551,10 @@ private:
     static complex_array_type parts_of(const complex_array_type &source);
     // After a line was added or changed: totals, grid, the customer display and the line selected.
     void finish_line_change(int row);
+    // The selected line a note may be put on, -1 after the refusal was shown.
+    int note_line();
+    // The line's name with its note in brackets, or its own name without a note.
+    static void name_with_note(order_table_struct &line);
 
     QVector<TBigButton *> menu_button_list;
 

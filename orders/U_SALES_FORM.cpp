@@ -263,21 +263,22 @@ void TFM_SALES::build_body()
     btn_change_price->hide();
     btn_repeat = addButton(div_edit_order_grid, "btn_repeat", "Повторить ");
     btn_delete = addButton(div_edit_order_grid, "btn_delete", "Удалить");
-    btn_note = addButton(div_edit_order_grid, "btn_note", "Примечания");
+    btn_note = addButton(div_edit_order_grid, "btn_note", "Примечания", &TFM_SALES::btn_noteClick);
     btn_more_edits = addButton(div_edit_order_grid, "btn_more_edits", "...", &TFM_SALES::btn_more_editsClick);
     for (TBigButton *button : {btn_change_quantity, btn_change_price, btn_repeat, btn_delete, btn_note, btn_more_edits})
         first->addWidget(button);
     edits->addLayout(first);
     div_more_edits = addPanel(div_edit_order_grid, "div_more_edits");
     auto *more = bare_layout<QHBoxLayout>(div_more_edits);
-    pnl_manual_note = addButton(div_more_edits, "pnl_manual_note", "Прим. ручные");
+    pnl_manual_note =
+        addButton(div_more_edits, "pnl_manual_note", "Прим. ручные", &TFM_SALES::pnl_manual_noteClick);
     btn_manual_discount = addButton(div_more_edits, "btn_manual_discount", "Скидка");
     btn_manual_service = addButton(div_more_edits, "btn_manual_service", "Сервис");
     for (TBigButton *button : {pnl_manual_note, btn_manual_discount, btn_manual_service})
         more->addWidget(button);
     div_edit_2 = addPanel(div_edit_order_grid, "div_edit_2");
     auto *second = bare_layout<QHBoxLayout>(div_edit_2);
-    btn_materials = addButton(div_edit_2, "btn_materials", "Материалы");
+    btn_materials = addButton(div_edit_2, "btn_materials", "Материалы", &TFM_SALES::btn_materialsClick);
     btn_materials->hide();
     second->addWidget(btn_materials);
     second->addStretch();

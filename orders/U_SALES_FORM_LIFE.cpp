@@ -128,6 +128,7 @@ int show_sales_form(int mode, bool &close_waiter, int order_id, int object_id, i
 void register_sales_slots()
 {
     show_sales_form_slot = [](int mode, bool &close_waiter) { return show_sales_form(mode, close_waiter); };
+    register_sales_dialog_slots();
 }
 
 TFM_SALES::~TFM_SALES()
@@ -364,14 +365,20 @@ bool TFM_SALES::key_pressed(QKeyEvent *event)
         return true;
     }
     const int code = windows_key_code(event);
-    const bool bound = code != 0 && !run_key_binding("sales_form", code).isEmpty();
-    return bound || key == Qt::Key_Space;
+    const QString action = code != 0 ? run_key_binding("sales_form", code) : QString();
+    // The list pick needs the list's current row, which the binding cannot pass.
+    if (action == QLatin1String("gridListMenuDblClickCell"))
+        gridListMenuDblClickCell(gridListMenu->currentRow(), 0);
+    return !action.isEmpty() || key == Qt::Key_Space;
 }
 
 bool TFM_SALES::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == div_order_body && event->type() == QEvent::Resize)
         place_scroll_panels();
+    // The buttons fit the menu area once the layout has given it its size, which comes after the screen's own.
+    if (watched == div_menu && event->type() == QEvent::Resize && menuType == 0 && menu_drawn())
+        initBlockMenu();
     if (watched == Image2 && event->type() == QEvent::MouseButtonRelease) {
         Image2Click();
         return true;

@@ -1,6 +1,8 @@
 // The order screen's menu area: the paged buttons, the list, the search and the switch between the views.
 #include "orders/U_SALES.h"
 
+#include "orders/MenuButtons.h"
+
 #include "core/base/FormatSettings.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
@@ -19,38 +21,12 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+using namespace MenuButtons;
+
 namespace {
 
-const QColor item_colour(208, 207, 207);
-const QColor group_colour(155, 183, 214);
-const QColor path_colour(28, 152, 204);
-const QColor stop_colour(148, 148, 148);
-const QColor stock_colour(192, 80, 77);
 const QColor list_item_colour(229, 235, 241);
-constexpr int caption_limit = 50;
 constexpr int max_buttons = 1024;
-
-QString with_separator(QString text)
-{
-    return text.replace('.', format_settings.decimal_separator);
-}
-
-// Shortest general form: up to 15 significant digits, no trailing zeros.
-QString shortest(double value)
-{
-    return with_separator(QString::number(value, 'g', 15));
-}
-
-// A price or stock on a button: format_sale 1 groups the thousands, whole values without decimals.
-QString button_number(double value)
-{
-    if (format_sale != 1)
-        return shortest(value);
-    QLocale grouped(QLocale::C);
-    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    const bool whole = value == std::floor(value);
-    return grouped.toString(value, 'f', whole ? 0 : 2).replace('.', format_settings.decimal_separator);
-}
 
 QString pages_text(int now, int total)
 {
@@ -60,11 +36,6 @@ QString pages_text(int now, int total)
 int pages_for(int entries, int step)
 {
     return step > 0 ? (entries + step - 1) / step : 0;
-}
-
-QLabel *badge_of(TBigButton *button)
-{
-    return button->findChild<QLabel *>("badge");
 }
 
 QTableWidgetItem *list_cell(const QString &text, Qt::Alignment alignment)
@@ -110,16 +81,8 @@ void TFM_SALES::initBlockMenu()
         if (top + btn_h > div_menu->height())
             break;
         const int left = columns > 1 ? (i % columns) * (btn_w + 3) + 5 : 5;
-        auto *button = new TBigButton(QString(), holder);
-        button->setObjectName("menu_button_" + QString::number(i));
-        button->setGeometry(left, top, btn_w, btn_h);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setColour(item_colour);
-        auto *badge = new QLabel(button);
-        badge->setObjectName("badge");
-        badge->setAlignment(Qt::AlignCenter);
-        badge->hide();
-        button->hide();
+        TBigButton *button = new_menu_button(holder, i);
+        button->move(left, top);
         connect(button, &QPushButton::clicked, this, [this, button] { menu_button_touched(button); });
         menu_button_list.append(button);
     }
@@ -139,46 +102,16 @@ bool TFM_SALES::construct_menu()
     btn_font = get_registry_value("btn_font", "Arial");
     pnlNoMenu->setVisible(menu_store.isEmpty());
     for (TBigButton *button : menu_button_list) {
-        button->hide();
-        badge_of(button)->hide();
+        clear_menu_button(button);
         button->setProperty("Tag", 0);
     }
     apply_price_type_to_menu(menu_store, order_header.type_price_id);
     div_menu->verticalScrollBar()->setValue(0);
     int next = 0;
     for (int r = first_no; r <= last_no && r < menu_store.size() && next < menu_button_list.size(); ++r) {
-        const menu_struct &entry = menu_store[r];
         TBigButton *button = menu_button_list[next++];
-        QLabel *badge = badge_of(button);
         button->setProperty("Tag", r);
-        button->setColour(item_colour);
-        QFont font(btn_font, btn_size);
-        if (entry.isgroup == 1) {
-            button->resize(btn_w, btn_h);
-            button->setColour(entry.pos_id == 0 || entry.division_id == -1 ? path_colour : group_colour);
-            button->setText(data_caption(entry.name));
-            button->setStyleSheet("color: white;");
-        } else {
-            button->resize(btn_w, btn_h - 10);
-            button->setStyleSheet("color: black;");
-            QString caption = entry.name;
-            if (entry.isservice != 1 && warn_about_remains == 1)
-                caption = (warehouseid > 0 ? "(" + button_number(entry.remain_count) + ") " : "(Склад не выбран) ")
-                          + entry.name;
-            button->setText(data_caption(caption.left(caption_limit)));
-            const bool empty = entry.isservice != 1 && entry.remain_count <= 0;
-            QColor badge_colour = warn_about_remains == 1 && empty ? QColor(Qt::black) : stock_colour;
-            badge->setText(button_number(entry.price));
-            if (entry.in_stop_list == 1) {
-                button->setColour(stop_colour);
-                badge->setText("В СТОП ЛИСТЕ");
-            }
-            badge->setStyleSheet("color: white; background: " + badge_colour.name() + ";");
-            badge->setGeometry(0, button->height() - 18, button->width(), 18);
-            badge->show();
-        }
-        button->setFont(font);
-        button->show();
+        paint_menu_button(button, menu_store[r]);
     }
     return true;
 }

@@ -292,5 +292,5 @@ void TFM_SALES::choose_line_note(int index, order_table_type &table)
         line.note.clear();
     else
         line.note = line.note.isEmpty() ? names[chosen] : line.note + ", " + names[chosen];
-    line.item_name = line.note.isEmpty() ? line.prot_item_name : line.prot_item_name + "(" + line.note + ")";
+    name_with_note(line);
 }

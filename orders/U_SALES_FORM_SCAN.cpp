@@ -9,6 +9,7 @@
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/touch/WindowPresentation.h"
+#include "orders/U_ORDER_SLOTS.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -139,7 +140,9 @@ void TFM_SALES::btn_shtrihClick()
             const key_board_answer typed = key_board_input("0", false, "Введите штрих-код товара", false);
             text = typed.cancelled ? QStringLiteral("0") : typed.text;
         }
-        item_bar_code(text, "barcode");
+        // The keypad's untouched "0" is no barcode to look for in the catalogue either.
+        if (item_bar_code(text, "barcode") == 0 && search_in_global && text != "0")
+            search_global_barcode(text);
     }
     edt_shtrih->clear();
     focus_barcode_field();
@@ -153,4 +156,17 @@ void TFM_SALES::btn_code_searchClick()
     if (!typed.cancelled)
         item_bar_code(typed.text, "code");
     focus_barcode_field();
+}
+
+void TFM_SALES::search_global_barcode(const QString &barcode)
+{
+    if (!check_unknown_barcode_slot || !check_unknown_barcode_slot(barcode))
+        return;
+    // The new item shows on the menu; it is sold by the next scan.
+    if (menuType == 1) {
+        sales_menu.menu_sql(menu_store, cur_parent_id, first_no, now_page, QString());
+        construct_menu_list();
+    } else {
+        reload_root_menu();
+    }
 }

@@ -373,9 +373,12 @@ QVector<std::pair<int, QString>> TSalesMenu::line_notes(int item_id)
 
 namespace {
 
-QVector<scanned_row> scanned_rows(const QString &condition, const QVariantList &condition_binds)
+// The goods whose ids the statement selects: a small set the menu's rows are tested against, so that a large menu
+// is not joined to its goods row by row before the test.
+QVector<scanned_row> scanned_rows(const QString &ids, const QVariantList &condition_binds)
 {
     const menu_source source = point_menu();
+    const QString condition = source.item + " IN (" + ids + ")";
     QVariantList binds = {warehouseid};
     binds += source.shown_binds;
     binds += condition_binds;
@@ -407,13 +410,15 @@ QVector<scanned_row> scanned_rows(const QString &condition, const QVariantList &
 
 QVector<scanned_row> TSalesMenu::rows_by_barcode(const QString &barcode)
 {
-    return scanned_rows("(i.mainShtrih = ? OR EXISTS (SELECT 1 FROM s_shtrih sh WHERE sh.itemid = i.id AND "
-                        "sh.shtrih = ?))",
+    return scanned_rows("SELECT b.id FROM s_items b WHERE b.mainShtrih = ? UNION SELECT sh.itemid FROM s_shtrih sh "
+                        "WHERE sh.shtrih = ?",
                         {barcode, barcode});
 }
 
 QVector<scanned_row> TSalesMenu::rows_by_code(qlonglong code, bool by_plu)
 {
     // Bound as a number: SQLite never finds ROUND(plu) equal to a text.
-    return scanned_rows(by_plu ? QStringLiteral("ROUND(i.plu) = ?") : QStringLiteral("i.idout = ?"), {code});
+    return scanned_rows(by_plu ? QStringLiteral("SELECT c.id FROM s_items c WHERE ROUND(c.plu) = ?")
+                               : QStringLiteral("SELECT c.id FROM s_items c WHERE c.idout = ?"),
+                        {code});
 }

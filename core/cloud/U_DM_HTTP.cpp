@@ -156,6 +156,14 @@ QString TDM_HTTP::postQuery(const QString &url, const QStringList &params, int t
     return post_answer(url, params, time_out, full_url, result);
 }
 
+QString TDM_HTTP::postQuery(const QString &url, const QStringList &params, int time_out, bool &answered)
+{
+    THttpResult result;
+    const QString answer = post_answer(url, params, time_out, QString(), result);
+    answered = result.ok();
+    return answer;
+}
+
 QString TDM_HTTP::getQuery(const QString &url)
 {
     const QString target = cloud_base_url() + url;

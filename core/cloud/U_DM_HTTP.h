@@ -25,6 +25,8 @@ public:
     // the substitute answer of the script ("empty", "error", "", "timeout", "no_internet" or the error text).
     QString postQuery(const QString &url, const QStringList &params, int time_out,
                       const QString &full_url = QString());
+    // postQuery's answer, with answered false when it is a substitute for a failed request.
+    QString postQuery(const QString &url, const QStringList &params, int time_out, bool &answered);
     // GET of the cloud base URL + url; on failure the error text (a redirect gives its status line).
     QString getQuery(const QString &url);
     bool check_internet_connection();

@@ -103,10 +103,7 @@ std::optional<TTablePlan> TTablePlan::make(const QSqlDatabase &db, const QString
     plan.db = db;
     plan.table = table;
     for (const QString &name : header.mid(0, header.size() - 1)) {
-        QString local;
-        for (int i = 0; i < record.count() && local.isEmpty(); ++i)
-            if (record.fieldName(i).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-                local = record.fieldName(i);
+        const QString local = SyncRowText::local_column(record, name);
         if (local.isEmpty() || plan.columns.contains(local)) {
             write_screen_log("Данные таблицы " + table + " не загружены: столбец \"" + name
                              + "\" отсутствует в таблице или повторяется; таблица будет загружена после обновления "
@@ -235,6 +232,14 @@ QHash<QString, int> existing_keys(const QSqlDatabase &db, const QString &table, 
     return keys;
 }
 
+}
+
+QString SyncRowText::local_column(const QSqlRecord &record, const QString &name)
+{
+    for (int i = 0; i < record.count(); ++i)
+        if (record.fieldName(i).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return record.fieldName(i);
+    return QString();
 }
 
 QStringList SyncRowText::reply_lines(const QString &reply)

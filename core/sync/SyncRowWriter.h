@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ namespace SyncRowText {
 QStringList reply_lines(const QString &reply);
 // The fields of one row line, escapes decoded.
 QStringList fields(const QString &line);
+
+// The local table's own name of a column the back office names, case ignored; empty when the table has none.
+QString local_column(const QSqlRecord &record, const QString &name);
 
 }
 

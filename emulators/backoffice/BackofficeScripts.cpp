@@ -2,6 +2,7 @@
 
 #include "emulators/backoffice/DocumentScripts.h"
 #include "emulators/backoffice/GetDepositScript.h"
+#include "emulators/backoffice/GlobalItemScripts.h"
 #include "emulators/backoffice/RefundScripts.h"
 #include "emulators/backoffice/SettlementScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
@@ -121,6 +122,8 @@ const TScript scripts[] = {
     {"/front/php_local/getDataToLocal.php", true, get_data_to_local},
     {"/front/php_local/delete_.php", true, delete_rows},
     {"/front/php_local/get_deposit.php", true, get_deposit},
+    {"/front/php_local/global_items/find_in_global.php", true, find_in_global},
+    {"/front/php_local/global_items/add_in_back.php", true, add_in_back},
 };
 
 }

@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include "emulators/backoffice/BackofficeStore.h"
+#include "emulators/backoffice/GlobalItemScripts.h"
 #include "emulators/backoffice/BackofficeTables.h"
 
 #include <QCryptographicHash>
@@ -201,6 +202,38 @@ void seed_menu_prices(TBackofficeTables &tables)
         {{1, 11, "2000000000011"}, {2, 11, "2000000000028"}, {3, 21, "4870001000042"}});
 }
 
+// A lunch set, a salon service with its materials and goods sold by units, codes and notes: the business lunch of a
+// drink (the tea by default) and one or two pastries, the haircut and its materials, the juice by the litre or the
+// glass, the weighed biscuits and the samsa by their item codes, a note of the samsa.
+void seed_sets_and_services(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_units_of_measurement", {"id", "name"}, {{3, "л"}, {4, "стакан"}});
+    put(tables, "s_items",
+        {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
+         "i_useInMenu", "mark_deleted", "mainShtrih", "measurement"},
+        {{5, 0, 1, "Обеды и салон", QVariant(), 0, 0, 0, 0, 0, 1, 0, QVariant(), QVariant()},
+         {61, 5, 0, "Бизнес-ланч", "О-001", 0, 1, 0, 1, 0, 1, 0, QVariant(), "шт"},
+         {63, 5, 0, "Стрижка", "У-002", 3000, 0, 0, 0, 1, 1, 0, QVariant(), "шт"},
+         {64, 5, 0, "Шампунь (порция)", "М-002", 500, 0, 0, 0, 0, 1, 0, QVariant(), "шт"},
+         {65, 5, 0, "Краска (порция)", "М-003", 1500, 0, 0, 0, 0, 1, 0, QVariant(), "шт"},
+         {66, 5, 0, "Сок апельсиновый", "Н-001", 1200, 2, 0, 0, 0, 1, 0, "4870001000073", "л"}});
+    put(tables, "t_menu_items", {"id", "menuid", "itemid", "parentid", "isgroup", "name", "price", "printer",
+                                 "mark_deleted"},
+        {{5, menu_id, 5, 0, 1, "Обеды и салон", 0, 0, 0}, {61, menu_id, 61, 5, 0, "Бизнес-ланч", 0, 1, 0},
+         {63, menu_id, 63, 5, 0, "Стрижка", 3000, 0, 0}, {64, menu_id, 64, 5, 0, "Шампунь (порция)", 500, 0, 0},
+         {65, menu_id, 65, 5, 0, "Краска (порция)", 1500, 0, 0},
+         {66, menu_id, 66, 5, 0, "Сок апельсиновый", 1200, 2, 0}});
+    put(tables, "s_combo_groups", {"id", "name", "price", "mincount", "maxcount", "defaultitem", "itemid"},
+        {{11, "Напиток", 0, 1, 1, 11, 61}, {12, "Выпечка", 0, 1, 2, 0, 61}});
+    put(tables, "s_combo_items", {"id", "itemid", "price", "printer", "idcombogroup"},
+        {{11, 11, 200, 2, 11}, {12, 12, 300, 2, 11}, {13, 21, 400, 1, 12}, {14, 22, 350, 1, 12}});
+    put(tables, "s_shtrih", {"id", "itemid", "shtrih", "price", "measureid"},
+        {{4, 66, "", 1200, 3}, {5, 66, "", 400, 4}});
+    put(tables, "s_items", {"id", "idout"}, {{22, 124}, {23, 123}});
+    put(tables, "s_note", {"id", "name", "itemid"}, {{4, "Без лука", 22}});
+}
+
 // The kitchen's preparation norms in whole minutes (s_items.cook_time); the tea has none, so the kitchen screen
 // shows one dish without a norm.
 void seed_cook_times(TBackofficeTables &tables)
@@ -230,6 +263,7 @@ void BackofficeSeed::seed(TBackofficeStore &store)
 {
     if (!store.has_accounts())
         seed_accounts(store);
+    seed_global_catalogue(store);
     TBackofficeTables tables(store.database());
     if (!tables.is_empty())
         return;
@@ -239,4 +273,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_menu_prices(tables);
     seed_cook_times(tables);
     seed_salon(tables);
+    seed_sets_and_services(tables);
 }

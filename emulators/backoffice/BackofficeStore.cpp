@@ -40,6 +40,9 @@ const char *const schema[] = {
     "CREATE TABLE IF NOT EXISTS bo_remains (id INTEGER PRIMARY KEY, warehouse_id INTEGER NOT NULL,"
     " item_id INTEGER NOT NULL, quantity REAL NOT NULL, parent_id INTEGER NOT NULL DEFAULT 0,"
     " report_id INTEGER NOT NULL, report_dt TEXT NOT NULL, UNIQUE (warehouse_id, item_id))",
+    // The global catalogue shared by every account: goods by barcode, a price kept as the text it was given.
+    "CREATE TABLE IF NOT EXISTS bo_global_item (id INTEGER PRIMARY KEY, barcode TEXT NOT NULL, name TEXT NOT NULL,"
+    " price TEXT NOT NULL)",
 };
 
 // The version the emulated back office reports to the workstation.

@@ -9,6 +9,7 @@
 #include "core/point/U_CONFIG.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "emulators/backoffice/BackofficeSeed.h"
+#include "orders/ComboStore.h"
 #include "orders/U_SALES.h"
 
 #include <QApplication>
@@ -62,7 +63,8 @@ private slots:
 
         TSalesMenu menu;
         QCOMPARE(described(loaded(menu, 0)),
-                 (QStringList{"2 Выпечка 0", "1 Горячие напитки 0", "31 Подарочный сертификат 5000 5000"}));
+                 (QStringList{"2 Выпечка 0", "1 Горячие напитки 0", "5 Обеды и салон 0",
+                              "31 Подарочный сертификат 5000 5000"}));
         QCOMPARE(loaded(menu, 0).last().certificate, 1);
         // Today's list prices the americano; the other day's list does not touch the tea.
         menu_store_type drinks = loaded(menu, 1);
@@ -92,6 +94,22 @@ private slots:
         QCOMPARE(service_percent, 5);
         QCOMPARE(discount_percent, 10);
         QVERIFY(!get_item_discount_service(11, service_percent, discount_percent, header));
+
+        // The lunch set, the salon service and its materials, the juice by its units, the codes and the note.
+        menu_store_type sets = loaded(menu, 5);
+        QCOMPARE(described(sets).mid(2), (QStringList{"61 Бизнес-ланч 0", "65 Краска (порция) 1500",
+                                                      "66 Сок апельсиновый 1200", "63 Стрижка 3000",
+                                                      "64 Шампунь (порция) 500"}));
+        QCOMPARE(sets[2].complex, 1);
+        QCOMPARE(sets[5].isservice, 1);
+        const QVector<ComboStore::combo_group> groups = ComboStore::groups_of(61);
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0].default_item, 11);
+        QCOMPARE(ComboStore::choices_of(groups[1].group_id).size(), 2);
+        QCOMPARE(menu.get_item_specifications(66).size(), 2);
+        QCOMPARE(menu.rows_by_code(123, false).value(0).weight, 1);
+        QCOMPARE(menu.rows_by_code(124, false).value(0).item_id, 22);
+        QCOMPARE(menu.line_notes(22).size(), 3);
         QVERIFY(TScreenLog::instance().lines().filter("Ошибка").isEmpty());
     }
 };

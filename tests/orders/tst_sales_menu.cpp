@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TestModules.h"
 
+#include "core/base/FormatSettings.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/point/ExtensionUnit.h"
@@ -83,6 +84,34 @@ void prepare_menu(TFM_SALES &form, int width, int height, const menu_store_type 
     form.initBlockMenu();
 }
 
+// The text of the first prompt of that kind, empty when none was shown.
+QString prompt_text(const TPromptSeam &seam, const QString &kind)
+{
+    for (const TPromptShown &shown : seam.shown)
+        if (shown.kind == kind)
+            return shown.text;
+    return QString();
+}
+
+// A combo stand-in answering the parts A at 100 and B at 200, one set.
+bool two_parts(int, const QString &, const order_header_struct &, complex_array_type &parts, double &price,
+               double &quantity)
+{
+    complex_array first;
+    first.item_id = 701;
+    first.item_name = "A";
+    first.price = 100;
+    first.count = 1;
+    complex_array second = first;
+    second.item_id = 702;
+    second.item_name = "B";
+    second.price = 200;
+    parts = {first, second};
+    price = 300;
+    quantity = 1;
+    return true;
+}
+
 }
 
 class TestSalesMenu : public QObject
@@ -121,7 +150,11 @@ private slots:
         choose_price_type_front = 0;
         alwaysUseNote = 0;
         menuType = 0;
+        displ_b = 0;
+        format_settings.decimal_separator = '.';
         show_combo_form_slot = nullptr;
+        show_materials_form_slot = nullptr;
+        show_on_display_slot = nullptr;
         delete_registry_value("menuType");
     }
 
@@ -236,6 +269,28 @@ private slots:
         QCOMPARE(button->text(), caption);
         QLabel *shown_badge = button->findChild<QLabel *>("badge");
         QCOMPARE(shown_badge->isHidden() ? QString() : shown_badge->text(), badge);
+        // The face and the caption colour together: a group's white caption on its blue, an item's black on grey.
+        const QString face = flags & 4 ? "#9bb7d6; color: #ffffff" : flags & 1 ? "#949494; color: #000000"
+                                                                               : "#d0cfcf; color: #000000";
+        QCOMPARE(button->styleSheet(), "background-color: " + face + ";");
+    }
+
+    // On a shown screen the buttons fill the menu area the layout gave it.
+    void shown_screen_fills_the_menu_area_data() { TestDatabase::addKinds(); }
+    void shown_screen_fills_the_menu_area()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        TFM_SALES form;
+        form.resize(1366, 768);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        auto *area = main_part<QScrollArea>("div_menu", &form);
+        const int columns = qMax(1, area->width() / btn_w);
+        const int rows = (area->height() - 5) / (btn_h + 5);
+        QVERIFY2(rows >= 2, qPrintable(QString::number(area->height())));
+        QCOMPARE(int(form.menu_buttons().size()), columns * rows);
     }
 
     void list_and_view_switch_data()
@@ -443,6 +498,336 @@ private slots:
         if (!message.isEmpty())
             QVERIFY2(shown_with(seam, message), qPrintable(message));
         use_items_as_menu = false;
+    }
+
+    // A touch that adds a line: the price types offered, the combo's name and parts, a zero-priced combo and the
+    // note asked for every new line.
+    void lines_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("goods");      // 0 plain, 1 combo, 2 combo at price 0, 3 with a price type
+        QTest::addColumn<int>("settings");   // alwaysUseNote, choose_price_type_front, block_zero_sale
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<QString>("line_name");   // empty: no line
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("picker");      // the rows of the chooser shown
+        const QList<TPromptAnswer> none;
+        const auto chosen = [](int row) { return QList<TPromptAnswer>{TPromptAnswer::chosen(row)}; };
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "a price type chosen") << 3 << 10 << chosen(1) << "Чай" << 120.0
+                                                              << "[Карточка товара]\nОптовая";
+            TestDatabase::newRow(kind, "the card's price chosen") << 3 << 10 << chosen(0) << "Чай" << 150.0
+                                                                  << "[Карточка товара]\nОптовая";
+            TestDatabase::newRow(kind, "the price chooser closed") << 3 << 10 << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                                   << QString() << 0.0 << "[Карточка товара]\nОптовая";
+            TestDatabase::newRow(kind, "no price type, no chooser") << 0 << 10 << none << "Чай" << 150.0 << QString();
+            TestDatabase::newRow(kind, "a combo with its parts") << 1 << 0 << none << "Обед (A,B)" << 300.0
+                                                                 << QString();
+            TestDatabase::newRow(kind, "a combo at price 0 is sold") << 2 << 1 << none << "Обед (A,B)" << 300.0
+                                                                     << QString();
+            TestDatabase::newRow(kind, "every new line asks a note") << 0 << 100 << chosen(1) << "Чай(X)" << 150.0
+                                                                     << "Убрать примечания\nX";
+            TestDatabase::newRow(kind, "a combo asks none") << 1 << 100 << none << "Обед (A,B)" << 300.0 << QString();
+        }
+    }
+    void lines()
+    {
+        QFETCH(int, goods);
+        QFETCH(int, settings);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(QString, line_name);
+        QFETCH(double, price);
+        QFETCH(QString, picker);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        alwaysUseNote = settings / 100;
+        choose_price_type_front = settings / 10 % 10;
+        block_zero_sale = settings % 10;
+        const bool combo = goods == 1 || goods == 2;
+        menu_struct entry = item(700, combo ? "Обед" : "Чай", goods == 2 ? 0 : 150);
+        entry.complex = combo ? 1 : 0;
+        show_combo_form_slot = two_parts;
+        QVERIFY(database.exec("INSERT INTO s_note (id, name, itemid) VALUES (1, 'X', 700)"));
+        QVERIFY(database.exec("INSERT INTO s_prices_types (id, name) VALUES (1, 'Оптовая')"));
+        if (goods == 3)
+            QVERIFY(database.exec("INSERT INTO r_prices_types (id, itemid, pricetypeid, price, dt) VALUES (1, 700, 1, "
+                                  "120, '2020-01-01 00:00:00')"));
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        prepare_menu(form, 530, 540, {entry});
+        form.menu_buttons().first()->click();
+        QCOMPARE(prompt_text(seam, "picker"), picker);
+        QCOMPARE(int(form.order_table.size()), line_name.isEmpty() ? 0 : 1);
+        if (line_name.isEmpty())
+            return;
+        const order_table_struct &line = form.order_table.first();
+        QCOMPARE(line.item_name, line_name);
+        QCOMPARE(line.price, price);
+        QCOMPARE(line.complex_array.size(), combo ? 2 : 0);
+        for (int i = 0; i < line.complex_array.size(); ++i) {
+            QCOMPARE(line.complex_array[i].pos_id, i);
+            QCOMPARE(line.complex_array[i].item_id, 701 + i);
+        }
+    }
+
+    // The customer display's second text of a new line, with the number format's separator.
+    void display_text_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "point") << "." << "2.00x150=300.00";
+            TestDatabase::newRow(kind, "comma") << "," << "2,00x150=300,00";
+        }
+    }
+    void display_text()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        displ_b = 1;
+        askCount = 1;
+        format_settings.decimal_separator = separator.front();
+        QStringList shown;
+        show_on_display_slot = [&shown](const QString &first, const QString &second, int two_rows) {
+            shown << first << second << QString::number(two_rows);
+        };
+        seam.queue(TPromptAnswer::typed("2"));
+        TFM_SALES form;
+        prepare_menu(form, 530, 540, {item(700, "Чай", 150)});
+        form.menu_buttons().first()->click();
+        QCOMPARE(shown, (QStringList{"Чай", text, "0"}));
+    }
+
+    // Notes on the selected line: from the list (removed, twice), typed by hand (closed empty), and the refusals.
+    void notes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("line");           // 0 new, 1 saved, 2 combo, 3 none, 4 of an item without notes
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<QString>("line_name");
+        QTest::addColumn<QString>("message");
+        const auto chosen = [](int row) { return TPromptAnswer::chosen(row); };
+        const QStringList list = {"btn_note"};
+        const QStringList twice = {"btn_note", "btn_note"};
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "a note") << 0 << list << QList<TPromptAnswer>{chosen(2)} << "Чай(Y)"
+                                                 << QString();
+            TestDatabase::newRow(kind, "the same note twice") << 0 << twice
+                                                              << QList<TPromptAnswer>{chosen(1), chosen(1)}
+                                                              << "Чай(X, X)" << QString();
+            TestDatabase::newRow(kind, "notes removed") << 0 << twice << QList<TPromptAnswer>{chosen(1), chosen(0)}
+                                                        << "Чай" << QString();
+            TestDatabase::newRow(kind, "the chooser closed") << 0 << list << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                             << "Чай" << QString();
+            TestDatabase::newRow(kind, "a manual note") << 0 << QStringList{"pnl_manual_note"}
+                                                        << QList<TPromptAnswer>{TPromptAnswer::typed("Z")} << "Чай(Z)"
+                                                        << QString();
+            TestDatabase::newRow(kind, "a manual note closed empty")
+                << 0 << QStringList{"btn_note", "pnl_manual_note"}
+                << QList<TPromptAnswer>{chosen(1), TPromptAnswer::no()} << "Чай" << QString();
+            TestDatabase::newRow(kind, "a saved line") << 1 << list << QList<TPromptAnswer>{} << "Чай"
+                                                       << "Позиция сохранена, установить примечание невозможно!";
+            TestDatabase::newRow(kind, "a combo line") << 2 << QStringList{"pnl_manual_note"}
+                                                       << QList<TPromptAnswer>{} << "Чай"
+                                                       << "Нельзя установить примечание к комбо!";
+            TestDatabase::newRow(kind, "no line") << 3 << list << QList<TPromptAnswer>{} << QString()
+                                                  << "Не выбрана позиция!";
+            TestDatabase::newRow(kind, "an item without notes") << 4 << list << QList<TPromptAnswer>{} << "Чай"
+                                                                << "Нет примечаний!";
+        }
+    }
+    void notes()
+    {
+        QFETCH(int, line);
+        QFETCH(QStringList, buttons);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(QString, line_name);
+        QFETCH(QString, message);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.exec("INSERT INTO s_note (id, name, itemid) VALUES (1, 'X', 700), (2, 'Y', 0)"));
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        if (line != 3) {
+            order_table_struct held = OrderFixture::line(line == 4 ? 799 : 700, 1, 150, "Чай");
+            held.status = line == 1 ? 1 : 0;
+            held.complex = line == 2 ? 1 : 0;
+            form.order_table.append(held);
+            form.fill_order_grid();
+            main_part<QTableWidget>("order_grid", &form)->selectRow(0);
+        }
+        if (line == 4)
+            QVERIFY(database.exec("DELETE FROM s_note"));
+        for (const QString &button : buttons)
+            main_part<TBigButton>(qPrintable(button), &form)->click();
+        if (!line_name.isEmpty())
+            QCOMPARE(form.order_table.first().item_name, line_name);
+        if (!message.isEmpty())
+            QVERIFY2(shown_with(seam, message), qPrintable(message));
+    }
+
+    // "Материалы" on the selected line: refusals, and a service taking what the dialog chose.
+    void materials_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("line");   // 0 service, 1 combo, 2 goods, 3 a service closed without materials
+        QTest::addColumn<QString>("line_name");
+        QTest::addColumn<QString>("message");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "a service") << 0 << "Стрижка(A,B)" << QString();
+            TestDatabase::newRow(kind, "a combo") << 1 << "Стрижка"
+                                                  << "Вы пытаетесь добавить материалы в комбо позицию...";
+            TestDatabase::newRow(kind, "goods") << 2 << "Стрижка" << "Материалы можно добавить только в услугу...";
+            TestDatabase::newRow(kind, "closed without materials") << 3 << "Стрижка" << QString();
+        }
+    }
+    void materials()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, line_name);
+        QFETCH(QString, message);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        double offered = 0;
+        show_materials_form_slot = [&offered, line](const order_header_struct &, int, complex_array_type &parts,
+                                                    double service_price) {
+            offered = service_price;
+            if (line == 3)
+                return false;
+            complex_array_type chosen;
+            two_parts(0, QString(), order_header_struct(), chosen, service_price, service_price);
+            parts += chosen;
+            return true;
+        };
+        TFM_SALES form;
+        order_table_struct held = OrderFixture::line(700, 1, 1000, "Стрижка");
+        held.isservice = line == 2 ? 0 : 1;
+        held.complex = line == 1 ? 1 : 0;
+        form.order_table.append(held);
+        recalc_order(form.order_header, form.order_table, false);
+        form.fill_order_grid();
+        main_part<QTableWidget>("order_grid", &form)->selectRow(0);
+        main_part<TBigButton>("btn_materials", &form)->click();
+        const order_table_struct &service = form.order_table.first();
+        QCOMPARE(service.item_name, line_name);
+        QCOMPARE(form.was_modyfied_t, line == 0);
+        QCOMPARE(offered, line == 0 || line == 3 ? 1000.0 : 0.0);
+        if (line == 0) {
+            QCOMPARE(service.prot_item_name, line_name);
+            QCOMPARE(service.complex, 1);
+            QCOMPARE(service.complex_array.size(), 2);
+            QCOMPARE(service.complex_array[1].pos_id, 1);
+        }
+        if (!message.isEmpty())
+            QVERIFY2(shown_with(seam, message), qPrintable(message));
+    }
+
+    // With askCount a scan whose quantity keypad was closed still sells one piece.
+    void scan_quantity_closed_data() { TestDatabase::addKinds(); }
+    void scan_quantity_closed()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        use_items_as_menu = true;
+        askCount = 1;
+        QVERIFY(database.exec("INSERT INTO s_items (id, name, search_item_name, isgroup, parentid, price, i_useInMenu, "
+                              "mark_deleted, mainShtrih, weight, complex, isservice, i_printer) VALUES (801, 'Вода', "
+                              "'ВОДА', 0, 0, 50, 1, 0, '4600001', 0, 0, 0, 0)"));
+        seam.queue(TPromptAnswer::no());
+        TFM_SALES form;
+        auto *field = main_part<QLineEdit>("edt_shtrih", &form);
+        field->setText("4600001");
+        emit field->returnPressed();
+        use_items_as_menu = false;
+        QCOMPARE(prompt_text(seam, "keypad"), QString("0"));
+        QCOMPARE(form.order_table.size(), 1);
+        QCOMPARE(form.order_table.first().count, 1.0);
+    }
+
+    // A scan not found asks the global catalogue when the point searches it; a created item reloads the menu.
+    void global_search_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");   // the field's text, empty for the keypad
+        QTest::addColumn<QList<TPromptAnswer>>("answers");
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("entries");     // the menu's entries afterwards
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "not found and created") << "999" << QList<TPromptAnswer>{} << true
+                                                                << QStringList{"999"} << 2;
+            TestDatabase::newRow(kind, "not found, nothing created") << "999" << QList<TPromptAnswer>{} << false
+                                                                     << QStringList{"999"} << 1;
+            TestDatabase::newRow(kind, "found") << "4600001" << QList<TPromptAnswer>{} << true << QStringList{}
+                                                << 1;
+            TestDatabase::newRow(kind, "the keypad closed") << QString() << QList<TPromptAnswer>{TPromptAnswer::no()}
+                                                            << true << QStringList{} << 1;
+        }
+    }
+    void global_search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<TPromptAnswer>, answers);
+        QFETCH(bool, created);
+        QFETCH(QStringList, asked);
+        QFETCH(int, entries);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.applySchema({"s_time_price", "t_time_price_ap", "t_time_price_items"}));
+        use_items_as_menu = true;
+        search_in_global = true;
+        const QString insert = "INSERT INTO s_items (id, name, search_item_name, isgroup, parentid, price, "
+                               "i_useInMenu, mark_deleted, mainShtrih, weight, complex, isservice, i_printer) VALUES "
+                               "(?, ?, ?, 0, 0, 50, 1, 0, ?, 0, 0, 0, 0)";
+        QVERIFY(database.exec(insert, {801, "Вода", "ВОДА", "4600001"}));
+        QStringList barcodes;
+        check_unknown_barcode_slot = [&](const QString &barcode) {
+            barcodes << barcode;
+            return created && database.exec(insert, {802, "Сок", "СОК", barcode});
+        };
+        for (const TPromptAnswer &answer : answers)
+            seam.queue(answer);
+        TFM_SALES form;
+        form.findChild<QScrollArea *>("div_menu")->setFixedSize(530, 540);
+        form.menu().menu_sql(form.menu_store, 0, form.first_no, form.now_page, QString());
+        form.initBlockMenu();
+        auto *field = main_part<QLineEdit>("edt_shtrih", &form);
+        field->setText(typed);
+        main_part<TBigButton>("btn_shtrih", &form)->click();
+        use_items_as_menu = false;
+        search_in_global = false;
+        check_unknown_barcode_slot = nullptr;
+        QCOMPARE(barcodes, asked);
+        QCOMPARE(int(form.menu_store.size()), entries);
+        QCOMPARE(int(form.order_table.size()), typed == "4600001" ? 1 : 0);
+    }
+
+    // The hot key of the list pick adds the selected row of the list.
+    void list_pick_by_hot_key_data() { TestDatabase::addKinds(); }
+    void list_pick_by_hot_key()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.exec("INSERT INTO c_key_bindings (key_name, key_value, key_system, form, action) VALUES "
+                              "('F5', 'F5', '116', 'sales_form', 'gridListMenuDblClickCell')"));
+        menuType = 1;
+        TFM_SALES form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The level the shown screen loaded gives way to the list's entries.
+        form.menu_store = {item(700, "Чай", 150), item(701, "Кофе", 300)};
+        form.construct_menu_list();
+        main_part<QTableWidget>("gridListMenu", &form)->setCurrentCell(2, 0);
+        QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        QTest::keyClick(receiver, Qt::Key_F5);
+        QCOMPARE(form.order_table.size(), 1);
+        QCOMPARE(form.order_table.first().item_name, QString("Кофе"));
     }
 };
 

@@ -150,8 +150,8 @@ private slots:
         for (const QString &table : SyncTableSets::download_table_set(0))
             QVERIFY2(db.db().tables().contains(table, Qt::CaseInsensitive), qPrintable(table));
         QCOMPARE(count(db, "s_employee"), 4);
-        QCOMPARE(count(db, "s_items"), 11);
-        QCOMPARE(count(db, "t_menu_items"), 9);
+        QCOMPARE(count(db, "s_items"), 17);
+        QCOMPARE(count(db, "t_menu_items"), 15);
         QCOMPARE(count(db, "s_objects"), 4);
         QCOMPARE(count(db, "s_clients"), 0);
         QVERIFY(!option(db, "s_items").isEmpty());
