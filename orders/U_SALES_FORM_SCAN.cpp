@@ -132,14 +132,23 @@ void TFM_SALES::btn_shtrihClick()
 {
     if (current_interface == 2 || current_interface == 5)
         return;
-    // The client-card lookup comes with the header controls.
-    if (get_registry_value("search_client_by_bc", QString()) != "1") {
-        QString text = edt_shtrih->text();
-        if (text.isEmpty()) {
-            const key_board_answer typed = key_board_input("0", false, "Введите штрих-код товара", false);
-            text = typed.cancelled ? QStringLiteral("0") : typed.text;
-        }
-        item_bar_code(text, "barcode");
+    const bool client_card = get_registry_value("search_client_by_bc", QString()) == "1";
+    QString text = edt_shtrih->text();
+    bool cancelled = false;
+    if (text.isEmpty()) {
+        const key_board_answer typed = key_board_input(
+            "0", false, client_card ? "Введите штрих-код клиента" : "Введите штрих-код товара", false);
+        cancelled = typed.cancelled;
+        text = cancelled ? QStringLiteral("0") : typed.text;
+    }
+    try {
+        // A closed keypad looks no card up.
+        if (!client_card)
+            item_bar_code(text, "barcode");
+        else if (!cancelled && !text.isEmpty())
+            get_client(0, text);
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
     }
     edt_shtrih->clear();
     focus_barcode_field();

@@ -104,6 +104,7 @@ const TScript scripts[] = {
     {"/front/php_local/recieveDoc.php", true, recieve_doc},
     {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
     {"/front/php_local/return_local.php", true, return_local},
+    {"/front/php_local/doc_request.php", true, doc_request},
     {"/front/php_local/actualBaseStruct.php", true, actual_base_struct},
     {"/front/php_local/base_changes.php", true, base_changes},
     {"/front/php_local/need_download.php", true, need_download},
