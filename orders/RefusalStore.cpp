@@ -9,9 +9,9 @@
 complex_array_type refused_combo_parts(int line_id, double count)
 {
     complex_array_type parts;
-    QSqlQuery rows = run_query(DM_BASE->dbConnect(),
-                               "SELECT itemid,price,printerid,note,measure_id FROM t_order WHERE parentid=? ORDER BY id",
-                               {line_id});
+    QSqlQuery rows =
+        run_query(DM_BASE->dbConnect(),
+                  "SELECT itemid,price,printerid,note,measure_id FROM t_order WHERE parentid=? ORDER BY id", {line_id});
     while (rows.next()) {
         complex_array part;
         part.item_id = rows.value(0).toInt();

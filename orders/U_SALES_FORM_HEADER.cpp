@@ -161,10 +161,12 @@ void TFM_SALES::get_client(int client_id, const QString &client_bar_code)
                 if (points > 0)
                     btn_gift->setText("Подарок(" + QString::number(points) + ")");
             } catch (const std::exception &error) {
-                show_message("Ошибка при выводе на кнопку \"Подарок\" количества баллов клиента... " + error_text(error));
+                show_message("Ошибка при выводе на кнопку \"Подарок\" количества баллов клиента... "
+                             + error_text(error));
             }
         }
-        if (fast_food_interface() && gifts && discount.use_gifts_in_fastfood == 1 && discount.use_balance_in_fastfood == 0)
+        if (fast_food_interface() && gifts && discount.use_gifts_in_fastfood == 1
+            && discount.use_balance_in_fastfood == 0)
             header.gift_count = 1;
     }
     // The menu's prices of the order's price type.
@@ -250,7 +252,8 @@ void TFM_SALES::btn_tableClick()
 
 void TFM_SALES::btn_guest_countClick()
 {
-    if (const std::optional<int> guests = typed_whole_number(order_header.guest_count, "Введите кол-во гостей", false)) {
+    const std::optional<int> guests = typed_whole_number(order_header.guest_count, "Введите кол-во гостей", false);
+    if (guests) {
         order_header.guest_count = *guests;
         was_modyfied_h = true;
     }

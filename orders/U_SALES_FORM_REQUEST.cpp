@@ -72,7 +72,8 @@ bool TFM_SALES::create_doc_request()
                             .add("price", amount_text(line.price))
                             .add("sum", amount_text(line.sum))
                             .text();
-        tableDocRequest.append({line.item_name, amount_text(line.count), amount_text(line.price), amount_text(line.sum)});
+        tableDocRequest.append(
+            {line.item_name, amount_text(line.count), amount_text(line.price), amount_text(line.sum)});
     }
     fields << "item_count=" + QString::number(order_table.size());
     const QString answer = DM_HTTP->postQuery("/front/php_local/doc_request.php", fields, 10000);

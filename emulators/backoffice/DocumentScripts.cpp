@@ -122,8 +122,8 @@ TScriptAnswer get_remains_report_data(TBackofficeStore &store, const TScriptRequ
 TScriptAnswer doc_request(TBackofficeStore &store, const TScriptRequest &request)
 {
     QList<QJsonObject> lines;
-    if (!text_object(request.field("head_data"), false) || !numbered_objects(request, "item", "item_count", false, &lines)
-        || lines.isEmpty())
+    if (!text_object(request.field("head_data"), false)
+        || !numbered_objects(request, "item", "item_count", false, &lines) || lines.isEmpty())
         return TScriptAnswer::text("error");
     qsizetype kept = 0;
     for (const TStoredDocument &document : store.documents())
