@@ -434,6 +434,9 @@ public:
     // _REQUEST.cpp) ---------------------------------------------------------------------------------------------
     client_struct client;
     discount_struct discount;
+    // A new line of the same goods as line (item, subdivision, names, note, unit, price) and that count, every other
+    // field empty.
+    static order_table_struct same_goods(const order_table_struct &line, double count);
     // Clears the manual line percents, so that an order-wide percent applies by the calculator's rule; true.
     bool reset_manual_discount_service();
     // Removes line index (journal, suspicious action 7) and recalculates; an index past the last line does nothing.
@@ -563,13 +566,15 @@ private:
     void refresh_line(int row);
     // Whether the line may reach quantity against the stock it was added with; asks or refuses.
     bool line_stock_allows(const order_table_struct &line, double quantity);
-    // The manual line discount (discount true) or service.
-    void set_manual_percent(bool discount);
-    // The order-wide discount (discount true) or service.
-    void set_order_percent(bool discount);
+    // The manual line discount (discount_kind true) or service.
+    void set_manual_percent(bool discount_kind);
+    // The order-wide discount (discount_kind true) or service.
+    void set_order_percent(bool discount_kind);
     // A whole number from the keypad: none when it is no whole number (the conversion text shown) or when the
     // keypad was cancelled, unless cancel_gives_initial, when the initial number comes back.
     static std::optional<int> typed_whole_number(int initial, const QString &caption, bool cancel_gives_initial);
+    // A number from the keypad: none when it was closed or left without a number.
+    static std::optional<double> typed_number(const QString &initial, const QString &caption, bool fraction);
     // A suspicious action recorded; a failing look-up goes to the screen log, as the change stands.
     static void record_action(int action, int order_id, int item_id, double order_value);
     // The request button back in its blue, enabled.

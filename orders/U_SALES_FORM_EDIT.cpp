@@ -25,19 +25,6 @@ void wrong_password()
     show_message("Не верный пароль!", QString(), true, 1500);
 }
 
-// A number from the keypad: none when it was closed or left without a number.
-std::optional<double> typed_number(const QString &initial, const QString &caption, bool fraction)
-{
-    const key_board_answer typed = key_board_input(initial, false, caption, fraction);
-    if (typed.cancelled)
-        return std::nullopt;
-    try {
-        return string_to_float(typed.text);
-    } catch (const EConvertError &) {
-        return std::nullopt;
-    }
-}
-
 // What tells the manual line discount from the manual line service.
 struct manual_percent_kind
 {
@@ -150,6 +137,32 @@ void TFM_SALES::record_action(int action, int order_id, int item_id, double orde
     }
 }
 
+order_table_struct TFM_SALES::same_goods(const order_table_struct &line, double count)
+{
+    order_table_struct goods;
+    goods.item_id = line.item_id;
+    goods.division_id = line.division_id;
+    goods.item_name = line.item_name;
+    goods.prot_item_name = line.prot_item_name;
+    goods.note = line.note;
+    goods.measure_id = line.measure_id;
+    goods.price = line.price;
+    goods.count = count;
+    return goods;
+}
+
+std::optional<double> TFM_SALES::typed_number(const QString &initial, const QString &caption, bool fraction)
+{
+    const key_board_answer typed = key_board_input(initial, false, caption, fraction);
+    if (typed.cancelled)
+        return std::nullopt;
+    try {
+        return string_to_float(typed.text);
+    } catch (const EConvertError &) {
+        return std::nullopt;
+    }
+}
+
 bool TFM_SALES::reset_manual_discount_service()
 {
     for (order_table_struct &line : order_table) {
@@ -223,16 +236,8 @@ void TFM_SALES::btn_repeatMouseUp()
         return focus_barcode_field();
     if (line.status != 0 || line.temp != 0) {
         // A saved or deferred line stays as it is: the repeat is a new line.
-        order_table_struct repeat;
-        repeat.item_id = line.item_id;
-        repeat.division_id = line.division_id;
-        repeat.item_name = line.item_name;
-        repeat.price = line.price;
+        order_table_struct repeat = same_goods(line, *value);
         repeat.weight = line.weight;
-        repeat.note = line.note;
-        repeat.prot_item_name = line.prot_item_name;
-        repeat.measure_id = line.measure_id;
-        repeat.count = *value;
         order_table.append(repeat);
         recalc_order(order_header, order_table, true);
         was_modyfied_t = true;
@@ -296,9 +301,9 @@ void TFM_SALES::btn_deleteClick()
     focus_barcode_field();
 }
 
-void TFM_SALES::set_manual_percent(bool discount)
+void TFM_SALES::set_manual_percent(bool discount_kind)
 {
-    const manual_percent_kind &kind = manual_kind(discount);
+    const manual_percent_kind &kind = manual_kind(discount_kind);
     try {
         if (!check_front_right(kind.right, kind.password, kind.title)) {
             wrong_password();

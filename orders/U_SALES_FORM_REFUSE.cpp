@@ -8,8 +8,6 @@
 #include "core/point/U_CONFIG.h"
 #include "core/point/U_FRONT_RIGHTS.h"
 #include "core/touch/U_FM_MESSAGE.h"
-#include "core/touch/U_KEY_BOARD.h"
-#include "core/touch/WindowPresentation.h"
 #include "orders/OrderStoreSupport.h"
 #include "orders/RefusalStore.h"
 #include "orders/U_ORDER_SLOTS.h"
@@ -19,17 +17,9 @@ namespace {
 // The refusal of quantity of the saved line: the same goods at the same price, negative, linked to the line.
 order_table_struct refusal_line(const order_table_struct &line, double quantity)
 {
-    order_table_struct refusal;
+    order_table_struct refusal = TFM_SALES::same_goods(line, -quantity);
     refusal.pos_id = line.pos_id;
-    refusal.item_id = line.item_id;
-    refusal.division_id = line.division_id;
-    refusal.item_name = line.item_name;
-    refusal.prot_item_name = line.prot_item_name;
-    refusal.note = line.note;
     refusal.complex = line.complex;
-    refusal.measure_id = line.measure_id;
-    refusal.price = line.price;
-    refusal.count = -quantity;
     refusal.coocked = -line.pos_id;
     refusal.discount_sum = line.discount_sum / line.count * -quantity;
     refusal.service_sum = line.service_sum / line.count * -quantity;
@@ -38,21 +28,6 @@ order_table_struct refusal_line(const order_table_struct &line, double quantity)
     refusal.new_service = 1;
     refusal.service_percent = -line.service_percent;
     return refusal;
-}
-
-// The quantity to refuse of the line: 1 of a single piece without asking, else typed; none when nothing was typed.
-std::optional<double> refused_quantity(const order_table_struct &line)
-{
-    if (line.count == 1)
-        return 1.0;
-    const key_board_answer typed = key_board_input("0", false, "Введите кол-во отказываемых позиций", line.weight == 1);
-    if (typed.cancelled)
-        return std::nullopt;
-    try {
-        return string_to_float(typed.text);
-    } catch (const EConvertError &) {
-        return std::nullopt;
-    }
 }
 
 void print_refusal_ticket(int order_id)
@@ -85,7 +60,10 @@ void TFM_SALES::refuse(int pos_item_id)
         show_message("Эту позицию невозможно отказать!");
         return;
     }
-    const std::optional<double> quantity = refused_quantity(line);
+    // A single piece is refused without asking.
+    const std::optional<double> quantity =
+        line.count == 1 ? std::optional<double>(1.0)
+                        : typed_number("0", "Введите кол-во отказываемых позиций", line.weight == 1);
     if (!quantity)
         return;
     if (*quantity > line.count) {

@@ -3,6 +3,7 @@
 // ticket and reload.
 #include "MainWindowParts.h"
 #include "OrderFixture.h"
+#include "SalesScreenTest.h"
 #include "TestDatabase.h"
 #include "TestModules.h"
 
@@ -23,32 +24,13 @@
 
 namespace {
 
-const QStringList screen_tables = {"t_employee_front_rights", "chat", "s_prices_types", "t_menu_items",
-                                   "d_stop_list", "s_shtrih", "c_key_bindings", "z_strange_actions"};
-// The stored hash of the point password "1234".
-const QString hash1234 = QStringLiteral("e061091dc380b1cf5979e7365282270b");
+using namespace SalesScreenTest;
 
 enum line_kind { no_line, unsaved, saved, combo, certificate, service };
 
-// Answers in prompt order: "y" yes, "n" no or cancel, "t:<text>" typed.
-void queue_answers(TPromptSeam &seam, const QStringList &answers)
-{
-    for (const QString &answer : answers)
-        seam.queue(answer.startsWith("t:") ? TPromptAnswer::typed(answer.mid(2))
-                                           : answer == "y" ? TPromptAnswer::yes() : TPromptAnswer::no());
-}
-
-bool shown_with(const TPromptSeam &seam, const QString &text)
-{
-    for (const TPromptShown &shown : seam.shown)
-        if (shown.text == text || shown.caption == text)
-            return true;
-    return false;
-}
-
 void click(TFM_SALES &form, const QString &name)
 {
-    main_part<QPushButton>(qPrintable(name), &form)->click();
+    SalesScreenTest::click(&form, name);
 }
 
 // Soup 2 x 100 with 10 in stock, in the state of the kind.

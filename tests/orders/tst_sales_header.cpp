@@ -3,6 +3,7 @@
 // service with their passwords, limits and journal, the table and the guests.
 #include "MainWindowParts.h"
 #include "OrderFixture.h"
+#include "SalesScreenTest.h"
 #include "TestDatabase.h"
 #include "TestModules.h"
 
@@ -24,31 +25,13 @@
 
 namespace {
 
-const QStringList screen_tables = {"t_employee_front_rights", "chat", "s_prices_types", "t_menu_items",
-                                   "d_stop_list", "s_shtrih", "c_key_bindings", "z_strange_actions"};
-const QString hash1234 = QStringLiteral("e061091dc380b1cf5979e7365282270b");
+using namespace SalesScreenTest;
+
 constexpr int client_id = 7;
-
-void queue_answers(TPromptSeam &seam, const QStringList &answers)
-{
-    for (const QString &answer : answers)
-        seam.queue(answer.startsWith("t:")  ? TPromptAnswer::typed(answer.mid(2))
-                   : answer.startsWith("r:") ? TPromptAnswer::chosen(answer.mid(2).toInt())
-                   : answer == "y"           ? TPromptAnswer::yes()
-                                             : TPromptAnswer::no());
-}
-
-bool shown_with(const TPromptSeam &seam, const QString &text)
-{
-    for (const TPromptShown &shown : seam.shown)
-        if (shown.text == text || shown.caption == text)
-            return true;
-    return false;
-}
 
 void click(TFM_SALES &form, const QString &name)
 {
-    main_part<QPushButton>(qPrintable(name), &form)->click();
+    SalesScreenTest::click(&form, name);
 }
 
 // The journal lines of type 2 that begin so.
@@ -241,7 +224,8 @@ private slots:
         QCOMPARE(form.was_modyfied_h, taken);
     }
 
-    // With client cards in the barcode field a scan looks the card up; a closed keypad looks nothing up.
+    // With client cards in the barcode field a scan looks the card up; a closed keypad looks nothing up; the client
+    // box takes a typed code.
     void card_scan_data() { TestDatabase::addKinds(); }
     void card_scan()
     {
@@ -258,6 +242,12 @@ private slots:
         click(form, "btn_shtrih");
         QVERIFY(shown_with(seam, "Введите штрих-код клиента"));
         QCOMPARE(lookups.size(), 1);
+        // A touch on the client box asks the card's code.
+        form.show();
+        queue_answers(seam, {"t:4455"});
+        QTest::mouseClick(main_part<QLineEdit>("edt_client", &form), Qt::LeftButton);
+        QVERIFY(shown_with(seam, "Введите код клиента"));
+        QCOMPARE(lookups.last(), QString("0:4455"));
     }
 
     // The order-wide discount and service: the point password, the keypad (a cancel gives the percent back), the

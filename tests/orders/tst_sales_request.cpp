@@ -3,6 +3,7 @@
 #include "../upload/UploadFixture.h"
 #include "MainWindowParts.h"
 #include "OrderFixture.h"
+#include "SalesScreenTest.h"
 #include "TestDatabase.h"
 
 #include "core/base/RegistrySettings.h"
@@ -18,15 +19,9 @@
 
 namespace {
 
-const QString script = "/front/php_local/doc_request.php";
+using namespace SalesScreenTest;
 
-bool shown_with(const TPromptSeam &seam, const QString &text)
-{
-    for (const TPromptShown &shown : seam.shown)
-        if (shown.text == text)
-            return true;
-    return false;
-}
+const QString script = "/front/php_local/doc_request.php";
 
 }
 
@@ -92,8 +87,7 @@ private slots:
         TPromptSeam seam;
         OrderFixture fixture(database);
         QVERIFY2(fixture.prepare(), qPrintable(fixture.error()));
-        QVERIFY(database.applySchema({"t_employee_front_rights", "chat", "s_prices_types", "t_menu_items",
-                                      "d_stop_list", "s_shtrih", "c_key_bindings", "z_strange_actions"}));
+        QVERIFY(database.applySchema(screen_tables));
         QVERIFY(fixture.open_shift());
         current_interface = 4;
         printed.clear();
