@@ -5,6 +5,7 @@
 #include "OrderFixture.h"
 #include "SalesScreenTest.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 #include "TestModules.h"
 
 #include "core/base/kumbrexLogs.h"
@@ -481,5 +482,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesEdit)
+KUMBREX_TEST_MAIN(TestSalesEdit)
 #include "tst_sales_edit.moc"

@@ -5,6 +5,7 @@
 #include "OrderFixture.h"
 #include "SalesScreenTest.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 #include "TestModules.h"
 
 #include "core/base/RegistrySettings.h"
@@ -393,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesHeader)
+KUMBREX_TEST_MAIN(TestSalesHeader)
 #include "tst_sales_header.moc"

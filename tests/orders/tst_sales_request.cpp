@@ -5,6 +5,7 @@
 #include "OrderFixture.h"
 #include "SalesScreenTest.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 
 #include "core/base/RegistrySettings.h"
 #include "core/touch/PromptSeam.h"
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesRequest)
+KUMBREX_TEST_MAIN(TestSalesRequest)
 #include "tst_sales_request.moc"
