@@ -406,30 +406,6 @@ public:
     void fill_order_grid();
     void show_btns();
 
-    // --- Menu area (U_SALES_FORM_MENU.cpp) ----------------------------------------------------------------------
-    // Makes the buttons that fit div_menu (once for every page), the page step and the counters, then draws.
-    void initBlockMenu();
-    // Draws the page first_no..last_no of menu_store on the buttons.
-    bool construct_menu();
-    void construct_menu_list();
-    void colour_menu_list();
-    // The menu buttons made by the last initBlockMenu, in order of creation.
-    const QVector<TBigButton *> &menu_buttons() const { return menu_button_list; }
-
-    // --- Picking (U_SALES_FORM_PICK.cpp) ------------------------------------------------------------------------
-    // Opens the group or picks the item of menu_store[index].
-    void menuClick(int index);
-    // The quantity of the item over every line of the order, refusals included.
-    double get_remain_count_in_order_table(int item_id) const;
-    void add_to_order_table(int id, double count, const complex_array_type &complex_p, double price,
-                            int t_certificate_id, int measure_id, const QString &measure_name);
-    // --- Barcodes (U_SALES_FORM_SCAN.cpp) ----------------------------------------------------------------------
-    // Looks the barcode ("barcode") or item code ("code") up and adds what is found; 1 when a row was found.
-    int item_bar_code(const QString &bar_code, const QString &type_);
-    void add_scanned_item(const scanned_row &row, bool weighed, const QString &quantity_text);
-    // A note from the list for line index of table: removed, added after the line's own, or left.
-    void choose_line_note(int index, order_table_type &table);
-
     // --- Line editing, refusal, header controls and the warehouse request (U_SALES_FORM_EDIT, _REFUSE, _HEADER,
     // _REQUEST.cpp) ---------------------------------------------------------------------------------------------
     client_struct client;
@@ -469,6 +445,31 @@ public slots:
     void btn_journalClick();
     void btn_chat_saleClick();
     void btn_requestClick();
+
+public:
+    // --- Menu area (U_SALES_FORM_MENU.cpp) ----------------------------------------------------------------------
+    // Makes the buttons that fit div_menu (once for every page), the page step and the counters, then draws.
+    void initBlockMenu();
+    // Draws the page first_no..last_no of menu_store on the buttons.
+    bool construct_menu();
+    void construct_menu_list();
+    void colour_menu_list();
+    // The menu buttons made by the last initBlockMenu, in order of creation.
+    const QVector<TBigButton *> &menu_buttons() const { return menu_button_list; }
+
+    // --- Picking (U_SALES_FORM_PICK.cpp) ------------------------------------------------------------------------
+    // Opens the group or picks the item of menu_store[index].
+    void menuClick(int index);
+    // The quantity of the item over every line of the order, refusals included.
+    double get_remain_count_in_order_table(int item_id) const;
+    void add_to_order_table(int id, double count, const complex_array_type &complex_p, double price,
+                            int t_certificate_id, int measure_id, const QString &measure_name);
+    // --- Barcodes (U_SALES_FORM_SCAN.cpp) ----------------------------------------------------------------------
+    // Looks the barcode ("barcode") or item code ("code") up and adds what is found; 1 when a row was found.
+    int item_bar_code(const QString &bar_code, const QString &type_);
+    void add_scanned_item(const scanned_row &row, bool weighed, const QString &quantity_text);
+    // A note from the list for line index of table: removed, added after the line's own, or left.
+    void choose_line_note(int index, order_table_type &table);
 
 public slots:
     // Escape never closes the screen.
