@@ -30,3 +30,8 @@ std::function<bool(int, int &, int &, double &)> get_discount_inf_slot;
 std::function<bool(int, const QSqlDatabase &, const QString &)> print_sub_ord_slot;
 std::function<void(const QString &, const QString &, const doc_request_table &, const order_header_struct &)>
     print_doc_request_slot;
+
+std::function<bool(int, const QString &, client_struct &, discount_struct &)> select_client_slot;
+std::function<bool(int)> object_has_orders_slot;
+std::function<int(int)> get_client_points_slot;
+std::function<void(const QString &)> show_journal_form_slot;

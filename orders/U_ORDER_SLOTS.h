@@ -116,3 +116,16 @@ using doc_request_table = QVector<doc_request_line>;
 extern std::function<void(const QString &req_num, const QString &client_name, const doc_request_table &lines,
                           const order_header_struct &header)>
     print_doc_request_slot;
+
+// --- Clients, tables, gifts and bookings (venue) -------------------------------------------------------------------
+
+// The client picker: the client of client_id (> 0) without the list, else the card of bar_code, else the list; true
+// with the chosen client and card. Empty: false, as a cancelled picker.
+extern std::function<bool(int client_id, const QString &bar_code, client_struct &client, discount_struct &discount)>
+    select_client_slot;
+// Whether the table has an open order linked on the hall map; empty: false.
+extern std::function<bool(int object_id)> object_has_orders_slot;
+// The client's loyalty points, raising what fails; empty: 0.
+extern std::function<int(int client_id)> get_client_points_slot;
+// The booking journal in that mode ("bs" the salon's); empty: nothing opens.
+extern std::function<void(const QString &mode)> show_journal_form_slot;

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The order screen's unit: the records of an order in memory and the totals calculator over them.
@@ -310,6 +311,35 @@ bool load_order_header(int order_id, order_header_struct &header, const QString 
 // The order's lines (temp not empty: t_order_temp), stored rows of one line merged; database errors raise.
 void load_order_table(int order_id, const QString &temp, order_table_type &table);
 
+// --- Clients and discount cards, as the order screen applies them ---------------------------------------------------
+
+// The client last chosen on the order screen.
+struct client_struct
+{
+    int client_id = 0;
+    int price_type_id = 0;   // 0: the point's selling price type
+};
+
+// The discount card last chosen on the order screen.
+struct discount_struct
+{
+    int discount_id = 0;   // 0: no card
+    int percentvalue = 0;
+    int usediscountsincafe = 0;
+    int usediscountsinfastfood = 0;
+    int useserviceincafe = 0;
+    int useserviceinfastfood = 0;
+    int servicepercent = 0;   // -1: the point's default
+    int usePositionDiscount = 0;
+    int usesumdiscount = 0;
+    int sumvalue = 0;
+    int usecertificates = 0;
+    int certificateid = 0;
+    double certificate_sum = 0;
+    int use_gifts_in_fastfood = 0;
+    int use_balance_in_fastfood = 0;
+};
+
 // --- Order screen -------------------------------------------------------------------------------------------------
 
 class QCheckBox;
@@ -377,6 +407,47 @@ public:
     void fill_order_grid();
     void show_btns();
 
+    // --- Line editing, refusal, header controls and the warehouse request (U_SALES_FORM_EDIT, _REFUSE, _HEADER,
+    // _REQUEST.cpp) ---------------------------------------------------------------------------------------------
+    client_struct client;
+    discount_struct discount;
+    // A new line of the same goods as line (item, subdivision, names, note, unit, price) and that count, every other
+    // field empty.
+    static order_table_struct same_goods(const order_table_struct &line, double count);
+    // Clears the manual line percents, so that an order-wide percent applies by the calculator's rule; true.
+    bool reset_manual_discount_service();
+    // Removes line index (journal, suspicious action 7) and recalculates; an index past the last line does nothing.
+    void delete_from_order_store(int index);
+    // Refuses (part of) the saved line pos_item_id: a negative line written with the header in one transaction,
+    // the refusal ticket, the journal and the reload; a failure changes nothing.
+    void refuse(int pos_item_id);
+    // Applies the client of that id, or of that card code, or the one chosen from the list, with its card.
+    void get_client(int client_id, const QString &client_bar_code);
+    // Posts the order as a warehouse request; true when the back office accepted it (the document is then printed).
+    bool create_doc_request();
+
+public slots:
+    void btn_change_quantityClick();
+    void btn_change_priceClick();
+    void btn_repeatMouseUp();
+    void btn_deleteClick();
+    void btn_deleteMouseUp() { btn_deleteClick(); }
+    void btn_manual_discountClick();
+    void btn_manual_serviceClick();
+    void btn_clientClick();
+    void edt_clientClick();
+    void btn_tableClick();
+    void btn_guest_countClick();
+    void btn_discountClick();
+    void btn_serviceClick();
+    void btn_employeeClick();
+    void btn_order_noteClick();
+    void btn_giftClick();
+    void btn_journalClick();
+    void btn_chat_saleClick();
+    void btn_requestClick();
+
+public:
     // --- Menu area (U_SALES_FORM_MENU.cpp) ----------------------------------------------------------------------
     // Makes the buttons that fit div_menu (once for every page), the page step and the counters, then draws.
     void initBlockMenu();
@@ -555,6 +626,31 @@ private:
     int note_line();
     // The line's name with its note in brackets, or its own name without a note.
     static void name_with_note(order_table_struct &line);
+
+    // --- Line editing and header controls ----------------------------------------------------------------------
+    // The buttons and edit boxes of line editing, the header and the request connected to their handlers.
+    void connect_editing_controls();
+    // The header's edit boxes: a touch on the client box asks a card code, on the others gives the focus back.
+    void connect_header_fields();
+    // The line of the selected grid row, -1 for an order without lines ("Не выбрана позиция!" shown).
+    int chosen_line();
+    // After a line's value changed: totals, grid, the same row selected and the focus on the barcode field.
+    void refresh_line(int row);
+    // Whether the line may reach quantity against the stock it was added with; asks or refuses.
+    bool line_stock_allows(const order_table_struct &line, double quantity);
+    // The manual line discount (discount_kind true) or service.
+    void set_manual_percent(bool discount_kind);
+    // The order-wide discount (discount_kind true) or service.
+    void set_order_percent(bool discount_kind);
+    // A whole number from the keypad: none when it is no whole number (the conversion text shown) or when the
+    // keypad was cancelled, unless cancel_gives_initial, when the initial number comes back.
+    static std::optional<int> typed_whole_number(int initial, const QString &caption, bool cancel_gives_initial);
+    // A number from the keypad: none when it was closed or left without a number.
+    static std::optional<double> typed_number(const QString &initial, const QString &caption, bool fraction);
+    // A suspicious action recorded; a failing look-up goes to the screen log, as the change stands.
+    static void record_action(int action, int order_id, int item_id, double order_value);
+    // The request button back in its blue, enabled.
+    void restore_request_button();
 
     QVector<TBigButton *> menu_button_list;
 

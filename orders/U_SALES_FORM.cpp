@@ -144,6 +144,7 @@ TFM_SALES::TFM_SALES(QWidget *parent) : QDialog(parent)
     qApp->installEventFilter(this);
     register_form_window("sales_form", this);
     fill_grid_header();
+    connect_editing_controls();
 }
 
 void TFM_SALES::build_header()

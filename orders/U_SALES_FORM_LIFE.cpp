@@ -159,7 +159,6 @@ void TFM_SALES::show_menu_view()
 
 bool TFM_SALES::init_form(bool repaint_menu, bool from_design_object)
 {
-    Q_UNUSED(from_design_object);   // the table picker and the guest count come with the header controls
     nil_header_body();
     repaint_header();
     show_menu_view();
@@ -168,6 +167,11 @@ bool TFM_SALES::init_form(bool repaint_menu, bool from_design_object)
     else if (repaint_menu)
         reload_root_menu();
     fill_order_grid();
+    if (use_choose_table == 1 && (current_interface == 3 || current_interface == 4) && !from_design_object)
+        btn_tableClick();
+    if (ask_guest_count == 1 && current_interface == 3)
+        btn_guest_countClick();
+    get_client(order_header.client_id, QString());
     return true;
 }
 
@@ -178,6 +182,11 @@ bool TFM_SALES::init_form_request(int client_id, int request_id, const QList<std
     order_header.client_id = client_id;
     order_table.clear();
     fill_order_grid();
+    if (use_choose_table == 1 && current_interface == 3)
+        btn_tableClick();
+    if (ask_guest_count == 1 && current_interface == 3)
+        btn_guest_countClick();
+    get_client(client_id, QString());
     for (const auto &[item_id, quantity] : lines) {
         order_table_struct line;
         get_menu_item(item_id, line);

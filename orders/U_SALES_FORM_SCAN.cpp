@@ -133,16 +133,24 @@ void TFM_SALES::btn_shtrihClick()
 {
     if (current_interface == 2 || current_interface == 5)
         return;
-    // The client-card lookup comes with the header controls.
-    if (get_registry_value("search_client_by_bc", QString()) != "1") {
-        QString text = edt_shtrih->text();
-        if (text.isEmpty()) {
-            const key_board_answer typed = key_board_input("0", false, "Введите штрих-код товара", false);
-            text = typed.cancelled ? QStringLiteral("0") : typed.text;
-        }
-        // The keypad's untouched "0" is no barcode to look for in the catalogue either.
-        if (item_bar_code(text, "barcode") == 0 && search_in_global && text != "0")
-            search_global_barcode(text);
+    const bool client_card = get_registry_value("search_client_by_bc", QString()) == "1";
+    QString text = edt_shtrih->text();
+    bool cancelled = false;
+    if (text.isEmpty()) {
+        const key_board_answer typed = key_board_input(
+            "0", false, client_card ? "Введите штрих-код клиента" : "Введите штрих-код товара", false);
+        cancelled = typed.cancelled;
+        text = cancelled ? QStringLiteral("0") : typed.text;
+    }
+    try {
+        // A closed keypad looks no card up; its untouched "0" is no barcode to look for in the catalogue either.
+        if (!client_card) {
+            if (item_bar_code(text, "barcode") == 0 && search_in_global && text != "0")
+                search_global_barcode(text);
+        } else if (!cancelled && !text.isEmpty())
+            get_client(0, text);
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
     }
     edt_shtrih->clear();
     focus_barcode_field();

@@ -112,6 +112,7 @@ const TScript scripts[] = {
     {"/front/php_local/statistic.php", true, statistic},
     {"/front/php_local/get_test.php", true, get_test},
     {"/front/php_local/recieveDoc.php", true, recieve_doc},
+    {"/front/php_local/doc_request.php", true, doc_request},
     {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
     {"/front/php_local/return_local.php", true, return_local},
     {"/front/php_local/update_t_certificates.php", true, update_t_certificates},

@@ -118,3 +118,17 @@ TScriptAnswer get_remains_report_data(TBackofficeStore &store, const TScriptRequ
                                                    request.field("rem") == QLatin1String("1"));
     return TScriptAnswer::text(lines.isEmpty() ? QStringLiteral("empty") : lines.join('\n'));
 }
+
+TScriptAnswer doc_request(TBackofficeStore &store, const TScriptRequest &request)
+{
+    QList<QJsonObject> lines;
+    if (!text_object(request.field("head_data"), false)
+        || !numbered_objects(request, "item", "item_count", false, &lines) || lines.isEmpty())
+        return TScriptAnswer::text("error");
+    qsizetype kept = 0;
+    for (const TStoredDocument &document : store.documents())
+        kept += document.kind == QLatin1String("doc_request") ? 1 : 0;
+    const qint64 number = store.store_document(*request.session, "doc_request", "doc_request",
+                                               QString::number(kept + 1), form_content(request));
+    return TScriptAnswer::text("ok\n" + QString::number(number));
+}
