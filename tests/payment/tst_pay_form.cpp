@@ -629,7 +629,8 @@ private slots:
 
     // The order screen's "Оплата" through the dialog, the order store and the fiscal dispatcher on the simulated
     // Shtrih-M: a new order of 60 and 40 paid in cash with change, split 60 cash and 60 card, and from Anna's
-    // deposit at the back office (a pay type the register does not take: no check, the deposit written off).
+    // deposit at the back office (a pay type the register does not take: no check; the deposit is written off and
+    // gives no change).
     void sales_screen_data()
     {
         QTest::addColumn<QString>("kind");
@@ -645,7 +646,7 @@ private slots:
             TestDatabase::newRow(kind, "60 cash and 60 card of 100")
                 << "split:0=60;1=60" << 0 << 100.0
                 << QStringList{"1:60:0", "2:40:0", "4:0:0"} << "60:40" << "600";
-            TestDatabase::newRow(kind, "from the deposit") << "#3 b:btn_pay" << deposit_type << 600.0
+            TestDatabase::newRow(kind, "from the deposit, no change") << "#3 b:btn_pay" << deposit_type << 100.0
                                                            << QStringList() << "" << "500";
         }
     }
@@ -685,7 +686,8 @@ private slots:
         form.was_modyfied_h = form.was_modyfied_t = true;
         QString seen;
         {
-            ModalDriver<TFM_PAY_FORM> driver("FM_PAY_FORM", [&](TFM_PAY_FORM *dialog) { run_script(dialog, script, seam); });
+            ModalDriver<TFM_PAY_FORM> driver("FM_PAY_FORM",
+                                             [&](TFM_PAY_FORM *dialog) { run_script(dialog, script, seam); });
             main_part<QPushButton>("btn_pay", &form)->click();
             seen = driver.seen;
         }
