@@ -479,7 +479,9 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
     case TFM_PAY_FORM::pay_typed:
         if (answer) {
             header.payment_id = pay_type;
-            header.sum_from_client = form.typed_amount() + form.prepaid_sum();
+            // A deposit gives no change: the balance shown only proves it covers the amount due.
+            header.sum_from_client =
+                form.deposit_paying() ? header.total_sum : form.typed_amount() + form.prepaid_sum();
         }
         break;
     case TFM_PAY_FORM::pay_split:

@@ -38,6 +38,8 @@ public:
     int current_pay_type() const;
     // The amount typed, rounded to cents (0 until "Оплата" or "Предоплата" read it).
     double typed_amount() const { return amount; }
+    // The deposit entry is chosen: its amount field shows the balance, not money handed over.
+    bool deposit_paying() const { return deposit_chosen; }
     double split_total() const { return divide_total; }
     // The chosen entry is the card-terminal library's.
     bool smart_pos_chosen() const;

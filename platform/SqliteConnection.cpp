@@ -183,7 +183,24 @@ bool hasDatabaseHeader(const QString &path)
     if (!file.exists() || file.size() == 0)
         return true;
     static const QByteArray header("SQLite format 3\0", 16);
-    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
+    // Read through SQLite's own file layer: closing a descriptor of ours would drop every lock the process's open
+    // connections hold on the file, and another process would then take their WAL for abandoned and delete it.
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    auto *handle = static_cast<sqlite3_file *>(sqlite3_malloc(vfs->szOsFile));
+    if (!handle)
+        return false;
+    handle->pMethods = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    int flags = 0;
+    QByteArray read(header.size(), '\0');
+    const bool ok = vfs->xOpen(vfs, name.constData(), handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags)
+                        == SQLITE_OK
+                    && handle->pMethods->xRead(handle, read.data(), int(read.size()), 0) == SQLITE_OK
+                    && read == header;
+    if (handle->pMethods)
+        handle->pMethods->xClose(handle);
+    sqlite3_free(handle);
+    return ok;
 }
 
 // SQLite's own handler sleeps in steps growing to 100 ms and misses a writer's short gaps between its chunks;

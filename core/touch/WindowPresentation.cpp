@@ -57,6 +57,8 @@ int show_form_polled(QDialog *form, bool apply_mode)
     form->show();
     if (apply_mode)
         apply_window_mode(form);
+    // Without a window manager nothing else gives the new form the keyboard and its activation.
+    form->activateWindow();
     QPointer<QDialog> polled(form);
     bool firstPass = true;
     while (polled && polled->result() == mr_none) {

@@ -1,4 +1,6 @@
 #include "BackofficeTest.h"
+#include "FiscalFixture.h"
+#include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "OrderFixture.h"
 #include "TestDatabase.h"
@@ -11,13 +13,16 @@
 #include "core/point/U_CONFIG.h"
 #include "core/point/U_HOT_KEYS.h"
 #include "orders/U_ORDER_SLOTS.h"
+#include "orders/U_SALES.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_FM_DIVIDE_PAY.h"
 #include "payment/U_PAY_FORM.h"
+#include "platform/DeviceDrivers.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +212,15 @@ bool prepare_payments(TestDatabase &database, int fast_food = 1, int cafe = 0)
                             {card_id, fast_food, cafe});
 }
 
+// Anna's deposit at the back office, as it stands.
+QString emulator_deposit(TestBackoffice &backoffice)
+{
+    QByteArray answer;
+    if (!backoffice.control({"action=get_row", "table=d_balance_total", "id=1"}, &answer))
+        return QString();
+    return QJsonDocument::fromJson(answer).object().value("deposit").toVariant().toString();
+}
+
 QSqlRecord chosen_order(int order_id)
 {
     QSqlRecord record;
@@ -241,7 +255,17 @@ private slots:
         non_fiscal_payment = 0;
     }
 
-    void cleanup() { show_pay_form_slot = nullptr; }
+    void cleanup()
+    {
+        show_pay_form_slot = nullptr;
+        // The print slots reach the fiscal fixture's print module, gone after the test.
+        print_fiscal_check_slot = nullptr;
+        print_order_slot = nullptr;
+        print_ord_pay_slot = nullptr;
+        printPrepay_slot = nullptr;
+        print_sub_ord_slot = nullptr;
+        print_doc_request_slot = nullptr;
+    }
 
     void openings_data()
     {
@@ -601,6 +625,96 @@ private slots:
             QCOMPARE(asked[0].fieldNames(), QStringList{"clientid"});
             QCOMPARE(asked[0].field("clientid"), QString::number(client));
         }
+    }
+
+    // The order screen's "Оплата" through the dialog, the order store and the fiscal dispatcher on the simulated
+    // Shtrih-M: a new order of 60 and 40 paid in cash with change, split 60 cash and 60 card, and from Anna's
+    // deposit at the back office (a pay type the register does not take: no check; the deposit is written off and
+    // gives no change).
+    void sales_screen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("payment");
+        QTest::addColumn<double>("from_client");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QString>("check");   // "cash:card" registered, empty: none
+        QTest::addColumn<QString>("deposit");   // left at the back office
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "cash with change") << "t:150 b:btn_pay" << OrderFixture::cash_type << 150.0
+                                                           << QStringList() << "150:0" << "600";
+            TestDatabase::newRow(kind, "60 cash and 60 card of 100")
+                << "split:0=60;1=60" << 0 << 100.0
+                << QStringList{"1:60:0", "2:40:0", "4:0:0"} << "60:40" << "600";
+            TestDatabase::newRow(kind, "from the deposit, no change") << "#3 b:btn_pay" << deposit_type << 100.0
+                                                           << QStringList() << "" << "500";
+        }
+    }
+    void sales_screen()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, payment);
+        QFETCH(double, from_client);
+        QFETCH(QStringList, types);
+        QFETCH(QString, check);
+        QFETCH(QString, deposit);
+        FISCAL_FIXTURE_OPEN(0);
+        QVERIFY(prepare_payments(database));
+        QVERIFY(database.applySchema({"t_employee_front_rights", "chat", "s_prices_types", "t_menu_items",
+                                      "d_stop_list", "s_shtrih", "d_balance_total"}));
+        QVERIFY(database.exec("INSERT INTO d_balance_total (id,clientid,deposit) VALUES (1,?,600)", {client}));
+        QVERIFY(fixture.open_shift());
+        QVERIFY(backoffice.control({"action=put_row", "table=d_balance_total",
+                                    "row={\"id\":1,\"clientid\":3,\"deposit\":600}"}));
+        QString response;
+        QVERIFY(DM_HTTP->tryLogin(database.db(), TestBackoffice::demoLogin(), TestBackoffice::demoPassword(), true,
+                                  response, false));
+        current_interface = 4;
+        allowdividepaytype = 1;
+        m_usedeposit = true;
+        register_pay_form_slots();
+        register_print_slots();
+        TFM_SALES form;
+        QVERIFY(form.init_form(true, false));
+        form.show_btns();
+        form.show();
+        form.order_header.client_id = client;
+        form.order_header.discount_id = card_id;
+        form.order_table = {OrderFixture::line(OrderFixture::soup, 1, 60, "Круассан"),
+                            OrderFixture::line(501, 1, 40, "Чай")};
+        recalc_order(form.order_header, form.order_table, false);
+        form.was_modyfied_h = form.was_modyfied_t = true;
+        QString seen;
+        {
+            ModalDriver<TFM_PAY_FORM> driver("FM_PAY_FORM",
+                                             [&](TFM_PAY_FORM *dialog) { run_script(dialog, script, seam); });
+            main_part<QPushButton>("btn_pay", &form)->click();
+            seen = driver.seen;
+        }
+        QCOMPARE(seen, QString("FM_PAY_FORM"));
+        QCOMPARE(messages(seam), QStringList());
+        const QVariant id = database.scalar("SELECT id FROM d_order WHERE closed=1 AND totalsum=100 AND paymentid=? "
+                                            "AND sumfromclient=?",
+                                            {payment, from_client});
+        QVERIFY(id.isValid());
+        QStringList stored;
+        QSqlQuery rows = run_query(database.db(), "SELECT pricetypeid,sum,sum_client FROM t_order_price_type WHERE "
+                                                  "orderid=? ORDER BY id",
+                                   {id});
+        while (rows.next())
+            stored << QString("%1:%2:%3").arg(rows.value(0).toInt()).arg(rows.value(1).toDouble())
+                          .arg(rows.value(2).toDouble());
+        QCOMPARE(stored, types);
+        QVERIFY(form.order_table.isEmpty());
+        const QList<DeviceDrivers::TRegisteredCheck> checks = DeviceDrivers::registeredChecks(DeviceDrivers::drvFR);
+        QCOMPARE(checks.size(), check.isEmpty() ? 0 : 1);
+        if (!check.isEmpty()) {
+            QCOMPARE(checks[0].operation, QString("sale"));
+            QCOMPARE(checks[0].total, 100.0);
+            QCOMPARE(QString("%1:%2").arg(checks[0].cash).arg(checks[0].card), check);
+        }
+        QCOMPARE(emulator_deposit(backoffice), deposit);
+        QCOMPARE(database.scalar("SELECT deposit FROM d_balance_total").toString(), deposit);
     }
 
     void split_cases_data()
