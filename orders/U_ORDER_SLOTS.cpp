@@ -13,6 +13,10 @@ std::function<bool(int, const QString &, const order_header_struct &, complex_ar
 std::function<bool(const QString &, int &, int)> check_certificate_slot;
 std::function<void()> clear_request_menu_slot;
 
+std::function<void(int)> clear_session_finished_flag_slot;
+std::function<bool(int)> object_in_game_slot;
+std::function<bool(int, int, int)> show_gift_form_slot;
+
 std::function<bool(int, const QSqlDatabase &, bool)> print_order_slot;
 std::function<bool(int, const QSqlDatabase &, const QString &, bool)> print_ord_pay_slot;
 std::function<bool(int, const QSqlDatabase &)> printPrepay_slot;

@@ -48,6 +48,16 @@ extern std::function<bool(const QString &mode, int &t_certificate_id, int certif
 // Empties the delivery request editor's menu array as the order screen closes (backroom); empty: no editor.
 extern std::function<void()> clear_request_menu_slot;
 
+// --- Saving and paying from the order screen (venue) -----------------------------------------------------------
+
+// Clears the finished mark of the order's timed session once its bill is printed, raising on a database error;
+// empty: nothing to clear.
+extern std::function<void(int order_id)> clear_session_finished_flag_slot;
+// Whether a timed session still runs at the table; empty: false, no timed tables.
+extern std::function<bool(int object_id)> object_in_game_slot;
+// The gift choice for the client's loyalty points: true when gifts were saved; empty: false, no gifts.
+extern std::function<bool(int client_id, int discount_id, int order_id)> show_gift_form_slot;
+
 // --- The order's documents (payment), read on the caller's connection: the main one, or a worker's own -----------
 
 // The bill; a failure is shown to the user. Empty: nothing printed.

@@ -322,6 +322,7 @@ class QTableWidget;
 class QTabWidget;
 class QTimer;
 class TBigButton;
+class TSmartMessage;
 
 // The order screen: header fields and buttons over the order grid, the line buttons below it and the menu on the
 // right. One exists at a time (FM_SALES while it is shown). Its behaviour is kept in U_SALES_FORM.cpp (components
@@ -400,6 +401,40 @@ public:
     // A note from the list for line index of table: removed, added after the line's own, or left.
     void choose_line_note(int index, order_table_type &table);
 
+    // --- Saving (U_SALES_FORM_SAVE.cpp) -------------------------------------------------------------------------
+    // print 0 saves the order, print 1 saves it and marks it printed with its kitchen ticket and bill, in one
+    // transaction: true when committed, and print 0 also when there was nothing to save. A failing step leaves the
+    // header as it was and commits nothing; a failure to start or commit raises.
+    bool save_order_of_btn(int print);
+    // Every line not yet saved (status 0) is marked saved.
+    static void set_old_flag(order_table_type &lines);
+
+    // --- Deferred orders on tabs (U_SALES_FORM_TABS.cpp) --------------------------------------------------------
+    // Saves the order as a deferred one: its d_order_temp id, 0 when nothing was saved.
+    int save_order_to_temp();
+    void restoreTempOrders();
+    void add_new_tab(int temp_order_id, bool use_init_form);
+    void add_new_tab_plus();
+    // Deletes the deferred order with its lines in a transaction of its own; a failure only goes to the screen log.
+    void Delete_temp_order(int order_id);
+    // Deletes the deferred order's stored lines of the item (a line deleted from a restored order).
+    void Delete_item_row(int temp_order_id, int item_id);
+    // The deferred order of the active tab; 0 for a new order, the "+" tab or no tabs.
+    int deferred_tab_id() const;
+    // A new order after the active one was paid or given as gifts: with more than two tabs the active tab goes and
+    // the one before the last is entered, otherwise the active tab is captioned for a new order.
+    void next_order_on_tabs();
+    // Leaving the tab at index: the order goes to the deferred tables and the tab is captioned after it; false when
+    // it had to be saved and was not, so that the tab stays with its order.
+    bool div_tabChanging(int index);
+    // Entering the active tab: a new order, the deferred order it holds, or for "+" a new tab.
+    void div_tabChange();
+
+    // --- Paying (U_SALES_FORM_PAY.cpp) --------------------------------------------------------------------------
+    // The question listing the lines short of stock, empty when none is: for each line a blank, its quoted name, a
+    // comma and a blank, the last comma dropped.
+    QString stock_question() const;
+
 public slots:
     // Escape never closes the screen.
     void reject() override;
@@ -423,6 +458,9 @@ public slots:
     void gridListMenuDblClickCell(int row, int column);
     void btn_shtrihClick();
     void btn_code_searchClick();
+    void btn_printClick();
+    void btn_payClick();
+    void btn_pay_offClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -452,8 +490,31 @@ private:
     // Whether an employee may leave an order with lines (interfaces 3, 4, 6, 11 ask can_delete_row); a refusal is
     // shown and the panels come back.
     bool leave_allowed();
-    // Saves the order on leaving it; saving from the screen comes with its issue, until then nothing is written.
-    bool save_order_of_btn(int print);
+    // save_order_of_btn for a handler: what it raises is shown with the handler's name, and the answer is false.
+    bool save_reported(int print, const QString &handler);
+    // A print after a committed save or payment: a failure goes to the screen log (log_text, the id, with
+    // with_error also CR LF and the error) and to the user (shown, with with_error followed by the error); false.
+    static bool print_reported(const std::function<void()> &print, int order_id, const QString &log_text,
+                               const QString &shown, bool with_error);
+    // Closes the active tab on exit (sales and salon interfaces): another tab becomes active, or the screen closes.
+    void close_active_tab();
+    int tab_tag(int index) const;
+    void set_tab(int index, int tag, const QString &caption);
+    // Makes the tab active without leaving or entering an order.
+    void show_tab(int index);
+    void remove_tab(int index);
+    // The active tab removed after its order was paid or deleted, the tab before the last made active and entered.
+    void drop_active_tab();
+    void tab_switched(int index);
+    // The payment transaction: save, payment record, sum check, certificates, deposit, fiscal check, commit. True
+    // when committed; otherwise the header's id and paid mark are as before, and what the back office or the
+    // fiscal register had already settled is said. new_order false pays the stored (printed) order.
+    bool pay_in_transaction(bool new_order, double &handed_over);
+    void show_change_on_display(double handed_over);
+    // After a committed payment in the sales and salon interfaces: prints, gifts and the next order; false when
+    // the bill failed, which ends the screen.
+    bool after_payment(int order_id);
+    void pay_finished();
     bool key_pressed(QKeyEvent *event);
     void move_grid_row(int step);
     void apply_sales_font_quality();
@@ -581,6 +642,10 @@ private:
     QTableWidget *gridListMenu;
     QFrame *pnlNoMenu;
     TBigButton *imgNoMenu;
+
+    TSmartMessage *smart_message = nullptr;
+    // The tab whose order the screen shows: the one left when the user picks another.
+    int tab_index_shown = -1;
 
     QTimer *tmr_time;
     QTimer *tmr_clear_display;

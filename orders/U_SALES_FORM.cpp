@@ -227,6 +227,7 @@ void TFM_SALES::build_body()
     div_tab->setObjectName("div_tab");
     div_tab->setFocusPolicy(Qt::NoFocus);
     div_tab->hide();
+    connect(div_tab, &QTabWidget::currentChanged, this, &TFM_SALES::tab_switched);
 
     div_order_body = addPanel(this, "div_order_body");
     auto *body = new QVBoxLayout(div_order_body);
@@ -290,9 +291,9 @@ void TFM_SALES::build_bottom_buttons()
 {
     btn_exit = addButton(this, "btn_exit", "Выход", &TFM_SALES::btn_exitClick);
     btn_back = addButton(this, "btn_back", "Назад", &TFM_SALES::btn_backClick);
-    btn_print = addButton(this, "btn_print", "Печать счета");
-    btn_pay_off = addButton(this, "btn_pay_off", "Оплата");
-    btn_pay = addButton(this, "btn_pay", "Оплата");
+    btn_print = addButton(this, "btn_print", "Печать счета", &TFM_SALES::btn_printClick);
+    btn_pay_off = addButton(this, "btn_pay_off", "Оплата", &TFM_SALES::btn_pay_offClick);
+    btn_pay = addButton(this, "btn_pay", "Оплата", &TFM_SALES::btn_payClick);
     for (TBigButton *button : {btn_exit, btn_back, btn_print, btn_pay_off, btn_pay})
         button->setMinimumHeight(64);
     for (TBigButton *button : {btn_back, btn_print, btn_pay_off, btn_pay})

@@ -205,9 +205,10 @@ void TFM_SALES::repaint_header()
     lblPriceType->setText("Тип цены: " + name_of("s_prices_types", order_header.type_price_id, "[Карточка товаров]"));
     if (order_header.id > 0 && DM_WORK_BASE) {
         const QString id = QString::number(order_header.id);
-        const QString number = DM_WORK_BASE->get_id_out_by_id(order_header.id, "d_order");
+        const QString table = deferred_tab_id() > 0 ? QStringLiteral("d_order_temp") : QStringLiteral("d_order");
+        const QString number = DM_WORK_BASE->get_id_out_by_id(order_header.id, table);
         const QString created =
-            DM_WORK_BASE->get_value_by_id("creationdt", "d_order", id, QString(), DM_BASE->dbConnect());
+            DM_WORK_BASE->get_value_by_id("creationdt", table, id, QString(), DM_BASE->dbConnect());
         inf_str = "Счет № " + number + "\r\n" + "От: " + (created.isEmpty() ? QStringLiteral("БЕЗДАТЫ") : created);
         if (!order_header.note.isEmpty())
             inf_str += " Прим.:" + order_header.note;
@@ -276,6 +277,8 @@ void TFM_SALES::show_btns()
     pnlOrderStatus->raise();
     if (few_orders == 0)
         div_tab->hide();
+    else if (current_interface == 4 || current_interface == 6)
+        restoreTempOrders();
     if (FM_MAIN)
         FM_MAIN->get_first_count(rec_chat_sales);
     if (displ_b == 1 && show_on_display_slot)

@@ -291,12 +291,6 @@ bool TFM_SALES::leave_allowed()
     return allowed;
 }
 
-bool TFM_SALES::save_order_of_btn(int print)
-{
-    Q_UNUSED(print);
-    return true;
-}
-
 void TFM_SALES::btn_exitClick()
 {
     if (!div_order_header->isVisibleTo(this) || !leave_allowed())
@@ -309,26 +303,16 @@ void TFM_SALES::btn_exitClick()
     case 3:
     case 5:
     case 11:
-        if (order_header.printed == 0 && order_header.closed == 0) {
-            try {
-                if (!save_order_of_btn(0)) {
-                    enable_btn();
-                    return;
-                }
-            } catch (const std::exception &error) {
-                // Closing now would drop the lines the failed save did not write.
-                DM_BASE->rollback_transaction();
-                show_message(error_text(error) + "btn_exitClick");
-                enable_btn();
-                return;
-            }
+        // Closing after a failed save would drop the lines it did not write.
+        if (order_header.printed == 0 && order_header.closed == 0 && !save_reported(0, "btn_exitClick")) {
+            enable_btn();
+            return;
         }
         close_form(get_registry_value("dont_close_waiter_form", QString()) == "1" ? 8 : 13);
         break;
     case 4:
     case 6:
-        // Without deferred orders the only tab holds the new order, dropped unsaved.
-        close_form(8);
+        close_active_tab();
         break;
     default:
         break;
@@ -341,7 +325,7 @@ void TFM_SALES::btn_backClick()
     if (without_back.contains(current_interface) || !div_order_header->isVisibleTo(this))
         return;
     disable_btn();
-    if (order_header.printed == 1 || order_header.closed == 1 || save_order_of_btn(0))
+    if (order_header.printed == 1 || order_header.closed == 1 || save_reported(0, "btn_backClick"))
         close_form(8);
     else
         enable_btn();

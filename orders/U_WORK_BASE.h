@@ -70,8 +70,9 @@ public:
     // The pre-payment of the chosen order (fields order_id, printed, closed, sumfromclient; an empty record is no
     // choice), in a transaction of its own: true when committed.
     bool prePayOrder(const QSqlRecord &query_order);
-    // True when the header's total and the sum of its top-level lines differ by at most 1.00.
-    bool check_sum(int order_id);
+    // True when the header's total and the sum of its top-level lines differ by at most 1.00; a non-empty type_
+    // checks the deferred pair.
+    bool check_sum(int order_id, const QString &type_ = QString());
     // Marks the order printed on the given connection, on any thread; false only when the mark was not written.
     bool set_printed_order(int order_id, const QSqlDatabase &con);
     // Writes the lines' quantities off the point's warehouse rows of temp_remains; raises on a database error.

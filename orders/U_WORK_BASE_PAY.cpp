@@ -140,16 +140,18 @@ bool TDM_WORK_BASE::prePayOrder(const QSqlRecord &query_order)
     return true;
 }
 
-bool TDM_WORK_BASE::check_sum(int order_id)
+bool TDM_WORK_BASE::check_sum(int order_id, const QString &type_)
 {
     const QSqlDatabase db = DM_BASE->dbConnect();
     try {
-        QSqlQuery header = run_query(db, "SELECT totalsum,idout FROM d_order WHERE id=?", {order_id});
+        QSqlQuery header =
+            run_query(db, "SELECT totalsum,idout FROM " + order_header_table(type_) + " WHERE id=?", {order_id});
         const bool found = header.next();
         const double header_total = found ? header.value(0).toDouble() : 0;
         const QString idout = found ? header.value(1).toString() : QString();
         QSqlQuery lines =
-            run_query(db, "SELECT SUM(salesum) FROM t_order WHERE orderid=? AND parentid=0", {order_id});
+            run_query(db, "SELECT SUM(salesum) FROM " + order_line_table(type_) + " WHERE orderid=? AND parentid=0",
+                      {order_id});
         const double lines_total = lines.next() ? lines.value(0).toDouble() : 0;
         // In cents, so that 1.00 apart passes whatever the sums' binary rounding.
         if (cents(std::fabs(header_total - lines_total)) <= 1.0)

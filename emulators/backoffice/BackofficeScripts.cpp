@@ -3,6 +3,7 @@
 #include "emulators/backoffice/DocumentScripts.h"
 #include "emulators/backoffice/GetDepositScript.h"
 #include "emulators/backoffice/RefundScripts.h"
+#include "emulators/backoffice/SettlementScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
 
 #include <QJsonDocument>
@@ -105,6 +106,8 @@ const TScript scripts[] = {
     {"/front/php_local/recieveDoc.php", true, recieve_doc},
     {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
     {"/front/php_local/return_local.php", true, return_local},
+    {"/front/php_local/update_t_certificates.php", true, update_t_certificates},
+    {"/front/php_local/set_deposit.php", true, set_deposit},
     {"/front/php_local/actualBaseStruct.php", true, actual_base_struct},
     {"/front/php_local/base_changes.php", true, base_changes},
     {"/front/php_local/need_download.php", true, need_download},

@@ -62,6 +62,23 @@ TScriptAnswer put_row(TBackofficeTables &tables, const TScriptRequest &request)
     return TScriptAnswer::text("ok");
 }
 
+// The row of the table with that id, its sent columns as a JSON object; "missing" when there is none.
+TScriptAnswer get_row(TBackofficeTables &tables, const TScriptRequest &request)
+{
+    const QString table = request.field("table");
+    const QStringList columns = tables.sent_columns(table);
+    const qsizetype id_column = columns.indexOf("id");
+    for (const QVariantList &row : tables.rows_since(table, 0)) {
+        if (id_column < 0 || row.value(id_column).toLongLong() != request.field("id").toLongLong())
+            continue;
+        QJsonObject object;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            object.insert(columns[i], QJsonValue::fromVariant(row.value(i)));
+        return TScriptAnswer::text(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    }
+    return TScriptAnswer::text("missing");
+}
+
 TScriptAnswer delete_row(TBackofficeTables &tables, const TScriptRequest &request)
 {
     return TScriptAnswer::text(tables.delete_row(request.field("table"), request.field("id").toLongLong()) ? "ok"
@@ -195,7 +212,7 @@ std::optional<TScriptAnswer> table_control_action(TBackofficeStore &store, const
 {
     using Action = TScriptAnswer (*)(TBackofficeTables &, const TScriptRequest &);
     static const QList<QPair<QString, Action>> actions = {
-        {"put_row", put_row}, {"delete_row", delete_row}, {"seed_large", seed_large}};
+        {"put_row", put_row}, {"get_row", get_row}, {"delete_row", delete_row}, {"seed_large", seed_large}};
     const QString action = request.field("action");
     if (action == QLatin1String("reset_tables")) {
         TBackofficeTables(store.database()).clear();

@@ -14,6 +14,7 @@ TScriptAnswer delete_rows(TBackofficeStore &store, const TScriptRequest &request
 
 // The control actions on the reference tables, for tests and benchmarks; nothing for any other action.
 //   put_row     table, row (a JSON object with the id and the columns to set)
+//   get_row     table, id: that row as a JSON object of its sent columns ("missing" without it)
 //   delete_row  table, id
 //   seed_large  items, clients, menu: that many goods, clients and menu entries of the demo point's menu;
 //               menu_groups: the entries dealt out over that many groups (none: all at the top level)
