@@ -1,5 +1,6 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
+#include "emulators/backoffice/CashScripts.h"
 #include "emulators/backoffice/DocumentScripts.h"
 #include "emulators/backoffice/GetDepositScript.h"
 #include "emulators/backoffice/RefundScripts.h"
@@ -114,6 +115,8 @@ const TScript scripts[] = {
     {"/front/php_local/getDataToLocal.php", true, get_data_to_local},
     {"/front/php_local/delete_.php", true, delete_rows},
     {"/front/php_local/get_deposit.php", true, get_deposit},
+    {"/front/php_local/work_with_cash.php", true, work_with_cash},
+    {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
 };
 
 }
