@@ -127,7 +127,10 @@ private slots:
         };
         print_fiscal_check_slot = [this](int order_id, const QString &operation) {
             fiscal_calls << QString::number(order_id) + " " + operation;
-            return fiscal_answer;
+            if (fiscal_answer != "ok, then the connection is lost")
+                return fiscal_answer;
+            DM_BASE->dbConnect().close();
+            return QString("ok");
         };
     }
 
@@ -347,9 +350,11 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("loyalty");
         for (const QString &kind : TestDatabase::kinds())
-            for (const QString step : {"cancel", "store", "sum", "certificate", "deposit", "fiscal"})
+            for (const QString step : {"cancel", "store", "sum", "certificate", "deposit", "fiscal", "commit"})
                 for (bool loyalty : {false, true})
-                    TestDatabase::newRow(kind, step + (loyalty ? " loyalty" : "")) << step << loyalty;
+                    // A lost connection fails the commit; it cannot lock the order again either.
+                    if (step != "commit" || !loyalty)
+                        TestDatabase::newRow(kind, step + (loyalty ? " loyalty" : "")) << step << loyalty;
     }
     void payment_failures()
     {
@@ -366,14 +371,21 @@ private slots:
             TestBackoffice::forgetSignIn();
         if (step == "fiscal")
             fiscal_answer = "Ошибка ФР";
-        dialog_answer = step == "store" ? "no shares" : step == "sum" || step == "fiscal" ? "cash" : step;
+        if (step == "commit")
+            fiscal_answer = "ok, then the connection is lost";
+        dialog_answer = step == "store" ? "no shares" : QStringList{"sum", "fiscal", "commit"}.contains(step) ? "cash" : step;
         loyalty_plg = loyalty;
         TFM_CASH screen;
         open_screen(screen, true);
         click(&screen, "btn_pay_order");
+        if (step == "commit") {
+            QSqlDatabase db = DM_BASE->dbConnect();
+            QVERIFY(db.open());
+            QVERIFY(messages(seam).last().endsWith("\r\nПроверьте последний чек на ФР перед повторной оплатой!"));
+        }
 
         QCOMPARE(dialog_calls, QStringList{"pay"});
-        QCOMPARE(fiscal_calls.size(), step == "fiscal" ? 1 : 0);
+        QCOMPARE(fiscal_calls.size(), step == "fiscal" || step == "commit" ? 1 : 0);
         QCOMPARE(fixture.count("d_order", "id=? AND printed=1 AND closed=0 AND dtclose IS NULL AND emp_pay IS NULL",
                                {id}),
                  1);
@@ -454,8 +466,10 @@ private slots:
         if (sync_running)
             sync_thread = &running;
         seam.queue(TPromptAnswer::yes());
+        TScreenLog::instance().clear();
         click(&screen, "btn_close_change");
         sync_thread = nullptr;
+        QCOMPARE(TScreenLog::instance().lines().filter("без Z-Отчета").size(), 1);
         QCOMPARE(DM_BASE->get_change_status(), 1);
         QCOMPARE(OrderFixture::journal(jt_shift_close).size(), 1);
         QCOMPARE(screen.isVisible(), sync_running);
