@@ -4,6 +4,7 @@
 #include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "OrderFixture.h"
+#include "PromptMessages.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 
@@ -13,6 +14,7 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
+#include "core/point/U_HOT_KEYS.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/WindowPresentation.h"
@@ -21,6 +23,7 @@
 #include "payment/CashOrders.h"
 #include "payment/U_CASH.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -55,15 +58,6 @@ int saved_order(OrderFixture &fixture)
     order_header_struct header = OrderFixture::header();
     order_table_type lines = {OrderFixture::line(OrderFixture::soup, 3, 100), OrderFixture::line(501, 2, 50)};
     return fixture.save(header, lines);
-}
-
-QStringList messages(const TPromptSeam &seam)
-{
-    QStringList texts;
-    for (const TPromptShown &shown : seam.shown)
-        if (shown.kind == "message")
-            texts << shown.text;
-    return texts;
 }
 
 void click(QWidget *form, const char *name)
@@ -307,24 +301,24 @@ private slots:
         TFM_CASH screen;
         open_screen(screen, true);
         click(&screen, "btn_pay_order");
-        QCOMPARE(messages(seam), QStringList{"Выберите счет..."});
+        QCOMPARE(prompt_messages(seam), QStringList{"Выберите счет..."});
 
         const int id = saved_order(fixture);
         QVERIFY(id > 0);
         screen.show_orders(cash_filter_all);
         click(&screen, "btn_pay_order");
-        QCOMPARE(messages(seam).last(), QString("Счет не распечатан!"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Счет не распечатан!"));
         QVERIFY(database.exec("UPDATE d_order SET printed=1, closed=1 WHERE id=?", {id}));
         screen.show_orders(cash_filter_all);
         click(&screen, "btn_pay_order");
-        QCOMPARE(messages(seam).last(), QString("Счет оплачен!"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Счет оплачен!"));
 
         // Without an employee: "Нет" ends; "Да" with the second employee chosen writes it before the payment.
         QVERIFY(database.exec("UPDATE d_order SET closed=0, employeeid=NULL WHERE id=?", {id}));
         screen.show_orders(cash_filter_unpaid);
         seam.queue(TPromptAnswer::no());
         click(&screen, "btn_pay_order");
-        QCOMPARE(messages(seam).last(),
+        QCOMPARE(prompt_messages(seam).last(),
                  QString("За данным счетом сотрудник не закреплен! Хотите выбрать сотрудника?"));
         QVERIFY(dialog_calls.isEmpty());
         seam.queue(TPromptAnswer::yes());
@@ -381,7 +375,7 @@ private slots:
         if (step == "commit") {
             QSqlDatabase db = DM_BASE->dbConnect();
             QVERIFY(db.open());
-            QVERIFY(messages(seam).last().endsWith("\r\nПроверьте последний чек на ФР перед повторной оплатой!"));
+            QVERIFY(prompt_messages(seam).last().endsWith("\r\nПроверьте последний чек на ФР перед повторной оплатой!"));
         }
 
         QCOMPARE(dialog_calls, QStringList{"pay"});
@@ -427,7 +421,7 @@ private slots:
         // The list is a few seconds old: another till has paid the order since.
         QVERIFY(database.exec("UPDATE d_order SET closed=1, paymentid=? WHERE id=?", {OrderFixture::card_type, id}));
         click(&screen, "btn_pay_order");
-        QCOMPARE(messages(seam).last(), QString("Счет оплачен!"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Счет оплачен!"));
         QCOMPARE(fiscal_calls.size(), 1);
         QCOMPARE(OrderFixture::journal(jt_pay).size(), 1);
         QCOMPARE(fixture.count("d_order", "id=? AND paymentid=?", {id, OrderFixture::card_type}), 1);
@@ -453,11 +447,11 @@ private slots:
         TFM_CASH screen;
         open_screen(screen, true);
         main_part<QPushButton>("btn_close_change", &screen)->click();
-        QCOMPARE(messages(seam).last(), QString("Нельзя закрыть смену, если есть неоплаченные счета! "));
+        QCOMPARE(prompt_messages(seam).last(), QString("Нельзя закрыть смену, если есть неоплаченные счета! "));
         QVERIFY(database.exec("UPDATE d_order SET closed=1 WHERE id=?", {id}));
         seam.queue(TPromptAnswer::no());
         click(&screen, "btn_close_change");
-        QCOMPARE(messages(seam).last(), QString("Хотите закрыть смену?"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Хотите закрыть смену?"));
         QCOMPARE(DM_BASE->get_change_status(), 0);
 
         use_FR = 1;
@@ -485,6 +479,27 @@ private slots:
         QVERIFY(main_part<QLabel>("lbl_date_time", &screen)->text().endsWith("ДО: --:--:--"));
     }
 
+    // A hot key acts only while its button can be pressed: Ins asks to open the closed shift in the cashier's mode
+    // only, and the key goes no further.
+    void hot_keys_data() { TestDatabase::addKinds(); }
+    void hot_keys()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        set_default_hot_keys();
+        QVERIFY(database.exec("UPDATE d_changes SET closed=1"));
+        for (bool full_mode : {false, true}) {
+            TFM_CASH screen;
+            open_screen(screen, full_mode);
+            screen.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            seam.queue(TPromptAnswer::no());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+            QCOMPARE(prompt_messages(seam).filter("Хотите открыть смену?").size(), full_mode ? 1 : 0);
+        }
+        QCOMPARE(DM_BASE->get_change_status(), 1);
+    }
+
     // "Просмотр" opens the highlighted order on the order screen, the cashier's with changes under the waiter's
     // interface; "Опции" offers the refund in the cashier's mode only.
     void show_and_options_data()
@@ -506,7 +521,7 @@ private slots:
         TFM_CASH screen;
         open_screen(screen, full_mode);
         click(&screen, "btn_show_order");
-        QCOMPARE(messages(seam).last(), QString("Выберите счет..."));
+        QCOMPARE(prompt_messages(seam).last(), QString("Выберите счет..."));
         QVERIFY(saved_order(fixture) > 0);
         screen.show_orders(cash_filter_unpaid);
         cash_can_change_order = 1;

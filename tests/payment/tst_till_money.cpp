@@ -4,6 +4,7 @@
 // and fields.
 #include "ModalDriver.h"
 #include "OrderFixture.h"
+#include "PromptMessages.h"
 #include "PrintFixture.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
@@ -38,15 +39,6 @@ const QString cash_script = QStringLiteral("/front/php_local/work_with_cash.php"
 const QString deposit_script = QStringLiteral("/front/php_local/add_client_deposit.php");
 constexpr int client = 7;
 constexpr int organisation = 12;
-
-QStringList messages(const TPromptSeam &seam)
-{
-    QStringList texts;
-    for (const TPromptShown &shown : seam.shown)
-        if (shown.kind == "message")
-            texts << shown.text;
-    return texts;
-}
 
 bool prepare_point(TestDatabase &database, OrderFixture &fixture)
 {
@@ -214,7 +206,7 @@ private slots:
         ModalDriver<QDialog> driver("FM_ADD_MONEY", [](QDialog *dialog) { dialog->done(mr_cancel); });
         QVERIFY(!show_add_money("add"));
         QCOMPARE(driver.seen, QString());
-        QCOMPARE(messages(seam), QStringList{message});
+        QCOMPARE(prompt_messages(seam), QStringList{message});
         QVERIFY(backoffice.requests(cash_script).isEmpty());
     }
 
@@ -257,7 +249,7 @@ private slots:
 
         // Again with the same client and amount: the repeat question, "Нет" ends.
         QVERIFY(!money_operation(seam, "add", "500", note, {TPromptAnswer::no()}));
-        QCOMPARE(messages(seam).last(),
+        QCOMPARE(prompt_messages(seam).last(),
                  QString("Предыдущая операция была с теми же параметрами.\n\rВыполнить операцию?"));
         QCOMPARE(backoffice.requests(cash_script).size(), 1);
 
@@ -288,19 +280,33 @@ private slots:
         QVERIFY(prepare_point(database, fixture));
         use_FR = fiscal;
         QVERIFY(!money_operation(seam, "add", "500", "", {}, false));
-        QCOMPARE(messages(seam).last(), QString("Не выбран контрагент!"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Не выбран контрагент!"));
         QVERIFY(backoffice.requests(cash_script).isEmpty());
+
+        // An employee whose rights withhold the money functions is refused before the dialog.
+        QVERIFY(database.exec("INSERT INTO t_employee_front_rights (id,empid,can_add_money,can_take_money) "
+                              "VALUES (1,?,0,1)",
+                              {OrderFixture::employee}));
+        workplace_cash_id = 7;
+        {
+            TFM_CASH_OPTIONS menu;
+            menu.show();
+            ModalDriver<QDialog> driver("FM_ADD_MONEY", [](QDialog *dialog) { dialog->done(mr_cancel); });
+            press(&menu, "btn_add_money");
+            QCOMPARE(prompt_messages(seam).last(), QString("Нет прав!"));
+            QCOMPARE(driver.seen, QString());
+        }
 
         QVERIFY(backoffice.setFault(cash_script, "answer", "Касса закрыта", 1));
         QVERIFY(!money_operation(seam, "take", "300", "", {TPromptAnswer::yes()}));
-        QCOMPARE(messages(seam).last(), QString("Ошибка при добавлении документа! Касса закрыта"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Ошибка при добавлении документа! Касса закрыта"));
         QCOMPARE(register_calls, fiscal ? QStringList({"out 300", "in 300"}) : QStringList());
         QCOMPARE(last_till_operation(), till_operation());
 
         // A refused operation is no previous one: the same again is asked only once; with a register the dialog
         // closes with 8 once accepted.
         QCOMPARE(money_operation(seam, "take", "300", "", {TPromptAnswer::yes()}), fiscal == 0);
-        QCOMPARE(messages(seam).filter("Предыдущая операция").size(), 0);
+        QCOMPARE(prompt_messages(seam).filter("Предыдущая операция").size(), 0);
         QCOMPARE(backoffice.requests(cash_script).size(), 2);
         QCOMPARE(register_calls.size(), fiscal ? 3 : 0);
         QCOMPARE(PrintFixture::printed_documents().size(), fiscal ? 0 : 1);
@@ -320,18 +326,18 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.findChild<QLineEdit *>("edt_client")->text(), QString("НЕ ВЫБРАНО"));
         press(&dialog, "btn_add");
-        QCOMPARE(messages(seam).last(), QString("Не выбран контрагент!"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Не выбран контрагент!"));
 
         picked_client = 8;
         release(&dialog, "edt_client");
         QCOMPARE(dialog.findChild<QLineEdit *>("edt_client")->text(), QString("Сидоров"));
         press(&dialog, "btn_add");
-        QCOMPARE(messages(seam).last(), QString("Клиент не учавствует в депозитной системе..."));
+        QCOMPARE(prompt_messages(seam).last(), QString("Клиент не учавствует в депозитной системе..."));
 
         picked_client = client;
         release(&dialog, "edt_client");
         press(&dialog, "btn_add");
-        QCOMPARE(messages(seam).last(), QString("Проверьте начисляемую сумму!"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Проверьте начисляемую сумму!"));
 
         // A text that is no number keeps the amount; typed on the keypad it is refused.
         seam.queue(TPromptAnswer::typed("500"));
@@ -342,7 +348,7 @@ private slots:
         seam.queue(TPromptAnswer::typed("abc"));
         release(&dialog, "edtSum");
         QCOMPARE(dialog.value, 0.0);
-        QCOMPARE(messages(seam).last(), QString("Проверьте введеные данные"));
+        QCOMPARE(prompt_messages(seam).last(), QString("Проверьте введеные данные"));
         QVERIFY(backoffice.requests(deposit_script).isEmpty());
 
         // Refused by the back office: the message names the client, the values are reset.
@@ -351,7 +357,7 @@ private slots:
         QVERIFY(backoffice.setFault(deposit_script, "answer", "Ошибка: нет карты", 1));
         seam.queue(TPromptAnswer::yes());
         press(&dialog, "btn_add");
-        QCOMPARE(messages(seam).last(),
+        QCOMPARE(prompt_messages(seam).last(),
                  QString("Ошибка при пополнении депозита у контрагента \"Петров\"... Ответ от сервера: Ошибка: нет карты"));
         QCOMPARE(dialog.clientId, 0);
         QCOMPARE(dialog.value, 0.0);
@@ -364,7 +370,7 @@ private slots:
         press(&dialog, "btn_add");
         QCOMPARE(seam.shown[seam.shown.size() - 2].text,
                  QString("Вы уверены, что хотите начислить контрагенту \"Петров\" депозит, равный сумме \"500\" ?"));
-        QCOMPARE(messages(seam).last(), QString("Депозит контрагента \"Петров\", успешно пополнен на сумму \"500\""));
+        QCOMPARE(prompt_messages(seam).last(), QString("Депозит контрагента \"Петров\", успешно пополнен на сумму \"500\""));
         QCOMPARE(dialog.result(), int(mr_ok));
         const QList<TestBackoffice::Request> posts = backoffice.requests(deposit_script);
         QCOMPARE(posts.size(), 2);
