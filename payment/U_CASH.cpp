@@ -49,6 +49,7 @@ const QColor printed_pink(201, 109, 141);
 const QColor paid_green(109, 201, 109);
 const QColor no_employee_purple(128, 0, 128);
 const QColor number_font(64, 98, 137);
+const QColor filter_face(120, 150, 190);
 
 QStandardItem *cell(const QString &text)
 {
@@ -81,6 +82,9 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     lbl_date_time->setObjectName("lbl_date_time");
     lbl_time_cash = new QLabel(this);
     lbl_time_cash->setObjectName("lbl_time_cash");
+    // Long names and periods are cut, never widening the screen.
+    for (QLabel *label : {lbl_emp, lbl_date_time})
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     btn_paid_orders = add_button("btn_paid_orders", QStringLiteral("Оплаченные"), &TFM_CASH::filter_btn_click);
     btn_unpaid_orders = add_button("btn_unpaid_orders", QStringLiteral("Неоплаченные"), &TFM_CASH::filter_btn_click);
@@ -88,6 +92,9 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_paid_orders->setProperty("tag", int(cash_filter_paid));
     btn_unpaid_orders->setProperty("tag", int(cash_filter_unpaid));
     btn_all_orders->setProperty("tag", int(cash_filter_all));
+    // A face on which both the white and the black caption read.
+    for (TBigButton *button : {btn_paid_orders, btn_unpaid_orders, btn_all_orders})
+        button->setColour(filter_face);
     btn_options = add_button("btn_options", QStringLiteral("Опции"), &TFM_CASH::btn_optionsClick);
     btn_cash = add_button("btn_cash", QStringLiteral("Касса"), &TFM_CASH::btn_cashClick);
     btn_pay_order = add_button("btn_pay_order", QStringLiteral("Оплата"), &TFM_CASH::btn_pay_orderClick);
@@ -294,20 +301,6 @@ const cash_order_row *TFM_CASH::current_order() const
     return row >= 0 && row < orders.size() ? &orders[row] : nullptr;
 }
 
-bool TFM_CASH::set_order_lock(bool unlock)
-{
-    const cash_order_row *order = current_order();
-    if (!order)
-        return false;
-    try {
-        write_order_lock(*order, unlock);
-        return true;
-    } catch (const std::exception &error) {
-        report_error(error);
-        return false;
-    }
-}
-
 void TFM_CASH::filter_btn_click()
 {
     auto *button = qobject_cast<TBigButton *>(sender());
@@ -489,6 +482,8 @@ void TFM_CASH::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (isVisible())
         init_cash_interface();
+    else
+        set_column_widths();
 }
 
 void register_cash_slots()

@@ -29,8 +29,6 @@ public:
     // Lists the orders of the filter (cash_filter), keeping the current row.
     bool show_orders(int filter_type);
     bool enable_disable_buttons();
-    // Takes the highlighted order's printed mark off (unlock) or puts it back: true when written.
-    bool set_order_lock(bool unlock);
 
     // The row the list shows highlighted, nullptr when none.
     const cash_order_row *current_order() const;

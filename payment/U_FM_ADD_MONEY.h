@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/touch/TouchDialog.h"
+#include "payment/TillMoney.h"
 
 class QComboBox;
 class QLabel;
@@ -30,10 +31,10 @@ protected:
 
 private:
     // The operation as typed; false with the reason shown when it cannot be read.
-    bool read_operation(struct till_operation &operation);
-    bool confirmed(const struct till_operation &operation);
+    bool read_operation(till_operation &operation);
+    bool confirmed(const till_operation &operation);
     // Posts the document (after the register's operation with a fiscal register) and closes on success.
-    void run_operation(const struct till_operation &operation);
+    void run_operation(const till_operation &operation);
     void set_ok_enabled(bool enabled);
 
     QLabel *lbl_head;
