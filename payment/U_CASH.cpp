@@ -92,9 +92,6 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_paid_orders->setProperty("tag", int(cash_filter_paid));
     btn_unpaid_orders->setProperty("tag", int(cash_filter_unpaid));
     btn_all_orders->setProperty("tag", int(cash_filter_all));
-    // A face on which both the white and the black caption read.
-    for (TBigButton *button : {btn_paid_orders, btn_unpaid_orders, btn_all_orders})
-        button->setColour(filter_face);
     btn_options = add_button("btn_options", QStringLiteral("Опции"), &TFM_CASH::btn_optionsClick);
     btn_cash = add_button("btn_cash", QStringLiteral("Касса"), &TFM_CASH::btn_cashClick);
     btn_pay_order = add_button("btn_pay_order", QStringLiteral("Оплата"), &TFM_CASH::btn_pay_orderClick);
@@ -235,7 +232,9 @@ bool TFM_CASH::show_orders(int filter_type)
     filter = filter_type;
     for (TBigButton *button : {btn_paid_orders, btn_unpaid_orders, btn_all_orders}) {
         const bool active = button->property("tag").toInt() == filter_type;
-        button->setStyleSheet(active ? "color: black;" : "color: white;");
+        // A face on which both the white and the black caption read.
+        button->setStyleSheet(
+            QString("background-color: %1; color: %2;").arg(filter_face.name(), active ? "black" : "white"));
     }
     const int row = grid_cash_order->currentRow();
     try {
@@ -461,6 +460,8 @@ void TFM_CASH::tmr_update_ordersTimer()
 
 bool TFM_CASH::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == grid_cash_order->viewport() && event->type() == QEvent::Resize)
+        set_column_widths();
     QKeyEvent *key = window_key_press(this, watched, event);
     if (!key)
         return QDialog::eventFilter(watched, event);
@@ -482,8 +483,6 @@ void TFM_CASH::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (isVisible())
         init_cash_interface();
-    else
-        set_column_widths();
 }
 
 void register_cash_slots()
