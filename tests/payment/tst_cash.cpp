@@ -358,7 +358,7 @@ private slots:
         QVERIFY(prepare_point(database, fixture));
         const int id = saved_order(fixture);
         QVERIFY(id > 0);
-        QVERIFY(database.exec("UPDATE d_order SET printed=1 WHERE id=?", {id}));
+        QVERIFY(database.exec("UPDATE d_order SET printed=1, idlink_online='cloud-1' WHERE id=?", {id}));
         if (step == "sum")
             QVERIFY(database.exec("UPDATE d_order SET totalsum=totalsum+50 WHERE id=?", {id}));
         if (step == "certificate")
@@ -391,6 +391,8 @@ private slots:
             QCOMPARE(locks[1], database.scalar("SELECT idout FROM d_order").toString().prepend("Счет под номером №")
                                    + " был заблокирован... Иванова");
         }
+        // The lock and unlock leave the order's cloud id alone: it is not uploaded again for them.
+        QCOMPARE(fixture.count("d_order", "idlink_online='cloud-1'"), 1);
         // Only the unlock is a suspicious action.
         QCOMPARE(fixture.count("z_strange_actions", "action=1"), loyalty ? 1 : 0);
         QCOMPARE(screen.active_filter(), int(cash_filter_unpaid));
@@ -425,6 +427,23 @@ private slots:
         QCOMPARE(fiscal_calls.size(), 1);
         QCOMPARE(OrderFixture::journal(jt_pay).size(), 1);
         QCOMPARE(fixture.count("d_order", "id=? AND paymentid=?", {id, OrderFixture::card_type}), 1);
+    }
+
+    // "Предоплата" pre-pays the highlighted open order, which then shows as pre-paid among the unpaid ones.
+    void pre_pay_data() { TestDatabase::addKinds(); }
+    void pre_pay()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        const int id = saved_order(fixture);
+        QVERIFY(id > 0);
+        TFM_CASH screen;
+        open_screen(screen, true);
+        click(&screen, "btn_pre_pay");
+        QCOMPARE(dialog_calls, QStringList{"prePay"});
+        QCOMPARE(screen.current_order()->order_id, id);
+        QCOMPARE(screen.current_order()->status, QString("Предоплата"));
+        QCOMPARE(screen.active_filter(), int(cash_filter_unpaid));
     }
 
     // Opening; a close refused with an unpaid order and after "Нет"; a close with the Z report on skipping it, the
