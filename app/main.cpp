@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
     register_sales_slots();
     register_print_slots();
     register_pay_form_slots();
+    register_cash_slots();
     register_reload_order_slot();
     register_backroom_slots();
     register_print_thread_slots();

@@ -1,5 +1,6 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
+#include "emulators/backoffice/CashScripts.h"
 #include "emulators/backoffice/DocumentScripts.h"
 #include "emulators/backoffice/GetDepositScript.h"
 #include "emulators/backoffice/GlobalItemScripts.h"
@@ -125,6 +126,8 @@ const TScript scripts[] = {
     {"/front/php_local/get_deposit.php", true, get_deposit},
     {"/front/php_local/global_items/find_in_global.php", true, find_in_global},
     {"/front/php_local/global_items/add_in_back.php", true, add_in_back},
+    {"/front/php_local/work_with_cash.php", true, work_with_cash},
+    {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
 };
 
 }
