@@ -10,7 +10,7 @@
 #include <QVariant>
 
 std::function<bool(const QString &, int)> FR_money_slot;
-std::function<bool(int &, QString &)> select_client_slot;
+std::function<bool(int &, QString &)> select_till_client_slot;
 std::function<int()> pick_client_id_slot;
 
 namespace {

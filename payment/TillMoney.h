@@ -48,7 +48,7 @@ QString post_client_deposit(int client_id, const QString &value);
 // The fiscal register's cash operation ("in" or "out") of a whole amount; false when it failed (shown). Empty:
 // true, as without a register of its own.
 extern std::function<bool(const QString &direction, int amount)> FR_money_slot;
-// The client picker (venue): true with the chosen client's id and name. Empty: no client chosen.
-extern std::function<bool(int &client_id, QString &client_name)> select_client_slot;
+// The client picker of till money (venue): true with the chosen client's id and name. Empty: no client chosen.
+extern std::function<bool(int &client_id, QString &client_name)> select_till_client_slot;
 // The picker of the full client list (venue): the chosen client's id, 0 for none. Empty: none.
 extern std::function<int()> pick_client_id_slot;

@@ -115,7 +115,7 @@ void TFM_ADD_MONEY::edt_clientClick()
 {
     int id = 0;
     QString name;
-    if (select_client_slot && select_client_slot(id, name) && id != 0) {
+    if (select_till_client_slot && select_till_client_slot(id, name) && id != 0) {
         clientid = id;
         edt_client->setText(name);
     }

@@ -117,7 +117,7 @@ private slots:
             register_calls << direction + " " + QString::number(amount);
             return register_answer;
         };
-        select_client_slot = [](int &id, QString &name) {
+        select_till_client_slot = [](int &id, QString &name) {
             id = client;
             name = "Петров";
             return true;
@@ -128,7 +128,7 @@ private slots:
     void cleanupTestCase()
     {
         FR_money_slot = nullptr;
-        select_client_slot = nullptr;
+        select_till_client_slot = nullptr;
         pick_client_id_slot = nullptr;
         backoffice.close();
     }
