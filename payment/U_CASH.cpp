@@ -9,6 +9,7 @@
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
+#include "core/point/U_FRONT_RIGHTS.h"
 #include "core/point/U_HOT_KEYS.h"
 #include "core/sync/U_DM_SYNC.h"
 #include "core/touch/TouchWidgets.h"
@@ -100,10 +101,11 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_open_change = add_button("btn_open_change", QStringLiteral("Открыть смену"), &TFM_CASH::btn_open_changeClick);
     btn_close_change =
         add_button("btn_close_change", QStringLiteral("Закрыть смену"), &TFM_CASH::btn_close_changeClick);
-    // The fiscal and shift reports, the report menu and the booking journal come with their own screens.
+    btn_total_report =
+        add_button("btn_total_report", QStringLiteral("Итоговый отчет"), &TFM_CASH::btn_total_reportClick);
+    // The fiscal reports, the report menu and the booking journal come with their own screens.
     btn_x_report = add_button("btn_x_report", QStringLiteral("X-Report"), nullptr);
     btn_z_report = add_button("btn_z_report", QStringLiteral("Z-Report"), nullptr);
-    btn_total_report = add_button("btn_total_report", QStringLiteral("Итоговый отчет"), nullptr);
     btn_other_reports = add_button("btn_other_reports", QStringLiteral("Другие отчеты"), nullptr);
     btn_journal = add_button("btn_journal", QStringLiteral("Бронирование"), nullptr);
     btn_change_note =
@@ -112,7 +114,7 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_up = add_button("btn_up", QStringLiteral("Вверх"), &TFM_CASH::btn_upClick);
     btn_down = add_button("btn_down", QStringLiteral("Вниз"), &TFM_CASH::btn_downClick);
     btn_exit = add_button("btn_exit", QStringLiteral("Выход"), &TFM_CASH::btn_exitClick);
-    for (TBigButton *button : {btn_x_report, btn_z_report, btn_total_report, btn_other_reports, btn_journal})
+    for (TBigButton *button : {btn_x_report, btn_z_report, btn_other_reports, btn_journal})
         button->setEnabled(false);
 
     auto *head = new QHBoxLayout;
@@ -424,6 +426,21 @@ void TFM_CASH::btn_change_noteClick()
         report_error(error);
         show_message(error_text(error));
     }
+}
+
+void TFM_CASH::btn_total_reportClick()
+{
+    if (!acts(btn_total_report) || total_report_running
+        || !check_front_right("view_total_report", "pwdReportItogoviyReport", "\"Итоговый отчет\""))
+        return;
+    total_report_running = true;
+    try {
+        QString result;
+        do_report_by_name("total", result);
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
+    }
+    total_report_running = false;
 }
 
 void TFM_CASH::btn_chatClick()

@@ -54,6 +54,7 @@ private slots:
     void btn_cashClick();
     void btn_change_noteClick();
     void btn_chatClick();
+    void btn_total_reportClick();
     void btn_upClick();
     void btn_downClick();
     void tmr_time_cashTimer();
@@ -71,6 +72,7 @@ private:
 
     int filter = cash_filter_unpaid;
     bool laying_out = false;
+    bool total_report_running = false;   // a second press meanwhile does nothing
     QList<cash_order_row> orders;
 
     QStandardItemModel *model;

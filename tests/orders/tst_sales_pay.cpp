@@ -5,6 +5,7 @@
 #include "OrderFixture.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesPay)
+KUMBREX_TEST_MAIN(TestSalesPay)
 #include "tst_sales_pay.moc"

@@ -3,6 +3,7 @@
 #include "MainWindowParts.h"
 #include "OrderFixture.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 #include "TestModules.h"
 
 #include "core/base/SessionState.h"
@@ -359,5 +360,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesSave)
+KUMBREX_TEST_MAIN(TestSalesSave)
 #include "tst_sales_save.moc"

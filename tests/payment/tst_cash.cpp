@@ -7,6 +7,7 @@
 #include "PromptMessages.h"
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
+#include "TestEnvironment.h"
 
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
@@ -22,6 +23,8 @@
 #include "orders/U_WORK_BASE.h"
 #include "payment/CashOrders.h"
 #include "payment/U_CASH.h"
+#include "payment/U_DM_REPORTS.h"
+#include "platform/report/ReportRecorder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -87,6 +90,11 @@ QString row_text(const cash_order_row &row)
 class TestCash : public QObject
 {
     Q_OBJECT
+public:
+    explicit TestCash(const TestEnvironment &environment) : environment(environment) {}
+
+private:
+    const TestEnvironment &environment;
 
     TestBackoffice backoffice;
     QStringList dialog_calls;
@@ -99,6 +107,8 @@ class TestCash : public QObject
 private slots:
     void initTestCase()
     {
+        environment.installProgramFiles();
+        program_dir = environment.programDir();
         QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         register_work_base_slots();
         register_cash_slots();
@@ -288,7 +298,7 @@ private slots:
         // The shift is open: only its close is offered.
         QVERIFY(!main_part<QPushButton>("btn_open_change", &screen)->isEnabled());
         QVERIFY(main_part<QPushButton>("btn_close_change", &screen)->isEnabled());
-        for (const char *name : {"btn_total_report", "btn_other_reports", "btn_journal"})
+        for (const char *name : {"btn_other_reports", "btn_journal"})
             QVERIFY(!main_part<QPushButton>(name, &screen)->isEnabled());
     }
 
@@ -498,6 +508,36 @@ private slots:
         QVERIFY(main_part<QLabel>("lbl_date_time", &screen)->text().endsWith("ДО: --:--:--"));
     }
 
+    // "Итоговый отчет" previews the current shift's total report with the right, and shows "Нет прав!" without it.
+    void total_report_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("right");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "granted") << 1;
+            TestDatabase::newRow(kind, "denied") << 0;
+        }
+    }
+    void total_report()
+    {
+        QFETCH(int, right);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.applySchema({"s_subdivision"}));
+        QVERIFY(database.exec("UPDATE t_employee_front_rights SET view_total_report=?", {right}));
+        TDM_REPORTS reports;
+        DM_REPORTS = &reports;
+        TReportRecorder recorder;
+        TFM_CASH screen;
+        open_screen(screen, true);
+        click(&screen, "btn_total_report");
+        DM_REPORTS = nullptr;
+        QCOMPARE(prompt_messages(seam), right ? QStringList() : QStringList{"Нет прав!"});
+        QCOMPARE(recorder.reports.size(), right);
+        if (right)
+            QVERIFY(recorder.reports[0].file.endsWith("/reports/total_report.fr3"));
+    }
+
     // A hot key acts only while its button can be pressed: Ins asks to open the closed shift in the cashier's mode
     // only, and the key goes no further.
     void hot_keys_data() { TestDatabase::addKinds(); }
@@ -559,5 +599,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCash)
+int main(int argc, char **argv)
+{
+    TestEnvironment environment;
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestCash test(environment);
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_cash.moc"
