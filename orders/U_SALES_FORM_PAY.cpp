@@ -76,6 +76,9 @@ void TFM_SALES::btn_payClick()
         pay_finished();
         return;
     }
+    // The salon's master is picked first; only a still missing one is asked about.
+    if (current_interface == 6 && order_header.employee_id == 0)
+        btn_employeeClick();
     if (current_interface == 6 && order_header.employee_id == 0
         && !show_message("Сотрудник не был выбран! Хотите продолжить?", "dlg")) {
         close_wait_form();
