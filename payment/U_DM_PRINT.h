@@ -89,6 +89,15 @@ public:
     // The test check of a micro-F register on drv_micro_f: one position, sum in cents.
     bool micro_F(const QString &sname, double sum, int quantity, int typepaycheck);
 
+    // --- Cash put into ("in") or taken out of the till (any other type_) on the register (FiscalCashMoney.cpp) ---
+
+    // On the register kind in use, value in whole currency units: true when the register accepted it.
+    bool FR_money(const QString &type_, int value);
+    // On the Shtrih-M register (drv_fr); leaves it connected.
+    bool FR_money_action(const QString &type_, int value);
+    // On the ATOL register object given; a register that is not ready answers false without a message.
+    bool FR_money_atoll(IFprnM45 *fr_ole, const QString &type_, int value);
+
 private:
     // What a document leaves to do once it is printed and the module free again.
     struct TDocumentOutcome

@@ -7,28 +7,9 @@
 #include "core/point/U_CONFIG.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "payment/AtolRegister.h"
+#include "payment/RegisterLock.h"
 #include "payment/ShtrihRegister.h"
 #include "platform/DeviceDrivers.h"
-
-namespace {
-
-const QString no_driver = QStringLiteral("Ошибка при подключеннии FR драйвер не загружен");
-
-// Runs the routine while holding the register, then shows what it has to tell: a message box waits for the user,
-// and the register must not wait with it.
-template <typename Routine> auto on_register(const QString &driver, Routine routine)
-{
-    QStringList messages;
-    auto answer = [&] {
-        QMutexLocker locked(&DeviceDrivers::registerLock(driver));
-        return routine(messages);
-    }();
-    for (const QString &message : messages)
-        show_message(message);
-    return answer;
-}
-
-}
 
 void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QString &result)
 {

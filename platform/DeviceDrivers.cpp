@@ -1,5 +1,6 @@
 #include "platform/DeviceDrivers.h"
 
+#include "platform/SimulatedDisplay.h"
 #include "platform/SimulatedRegisters.h"
 
 #include <QDir>
@@ -131,6 +132,12 @@ std::unique_ptr<IFprnM45> createFprnM45()
 std::unique_ptr<Istix_1c> createStix1c()
 {
     return create<Istix_1c, SimulatedStix1c>(stix1c);
+}
+
+std::unique_ptr<IDrvDspl> createDrvDspl()
+{
+    requireInstalled(drvDspl);
+    return makeSimulatedDrvDspl();
 }
 
 std::unique_ptr<IScale45> createScale45()
