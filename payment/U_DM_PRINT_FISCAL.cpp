@@ -33,12 +33,15 @@ void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QStri
         case 3:
             result = printOnFR_ATOL(order_id, drv_atol.get(), operation);
             break;
+        case 4:
+            result = printOniKKM(order_id, operation);
+            break;
         case 99:
             // The online fiscal library is not in the program folder.
             result = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
             break;
         default:
-            // The COM-port and iKKM registers and the print-driver library register nothing here.
+            // The COM-port register and the print-driver library register nothing here.
             break;
         }
     } catch (const std::exception &error) {

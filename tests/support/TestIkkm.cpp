@@ -1,0 +1,100 @@
+#include "TestIkkm.h"
+
+#include "core/cloud/HttpExchange.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+bool TestIkkm::start(const QString &key)
+{
+    const QString program = QStringLiteral(KUMBREX_BINARY_DIR) + "/emulators/ikkm/kumbrex_ikkm";
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {"--port", "0", "--key", key});
+    if (!process.waitForStarted(10000)) {
+        failure = "the iKKM emulator did not start: " + process.errorString();
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && clock.elapsed() < 20000)
+        if (!process.waitForReadyRead(500) && process.state() != QProcess::Running)
+            break;
+    bool ok = false;
+    listening = QString::fromLatin1(process.readLine()).trimmed().toUShort(&ok);
+    if (!ok || listening == 0) {
+        failure = "the iKKM emulator printed no port";
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void TestIkkm::stop()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QString TestIkkm::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(listening);
+}
+
+bool TestIkkm::control(const QStringList &fields, QByteArray *answer)
+{
+    THttpRequest request;
+    request.url = QUrl("http://" + address() + "/emulator/control");
+    request.content_type = "application/x-www-form-urlencoded";
+    request.body = encode_form(fields);
+    request.time_out = 90000;   // after a stall the emulator answers once it wakes
+    request.shared_cookies = false;
+    const THttpResult result = run_http_exchange(&manager, request);
+    if (answer)
+        *answer = result.body.toUtf8();
+    return result.ok() && (answer || result.body == "ok");
+}
+
+bool TestIkkm::set(const QString &name, const QString &value)
+{
+    return control({"action=set", name + "=" + value});
+}
+
+bool TestIkkm::setFault(const QString &path, const QString &kind, const QString &value, int count)
+{
+    return control({"action=fault", "path=" + path, "kind=" + kind, "value=" + value,
+                    "count=" + QString::number(count)});
+}
+
+bool TestIkkm::reset()
+{
+    return control({"action=reset"});
+}
+
+QList<TestIkkm::Request> TestIkkm::requests()
+{
+    QByteArray body;
+    QList<Request> entries;
+    if (!control({"action=log"}, &body))
+        return entries;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(body).array()) {
+        Request request;
+        request.path = entry["path"].toString();
+        for (const QJsonValue &field : entry["fields"].toArray())
+            request.fields << field[0].toString() + "=" + field[1].toString();
+        entries << request;
+    }
+    return entries;
+}
+
+QString TestIkkm::key()
+{
+    QByteArray body;
+    control({"action=state"}, &body);
+    return QJsonDocument::fromJson(body).object()["key"].toString();
+}
