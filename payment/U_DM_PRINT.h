@@ -89,6 +89,13 @@ public:
     // The test check of a micro-F register on drv_micro_f: one position, sum in cents.
     bool micro_F(const QString &sname, double sum, int quantity, int typepaycheck);
 
+    // --- The fiscal register on a COM port, through fr_port_driver (PortRegister.cpp) ---
+
+    // "checkFR_OK" when the register answers; leaves it disconnected with the port and rate set.
+    QString getFR_PORTstatus();
+    // Registers the saved order's check ("sale" or "return"): "ok" or an error text.
+    QString printOnFR_PORTShtrih(int order_id, const QString &type_);
+
     // --- The iKKM register over its HTTP API (IkkmRegister.cpp); iKKMip is its host with an optional port ---
 
     // The register's answer to "/apicheck" for the key: "0" ready, a code, or empty without an answer.

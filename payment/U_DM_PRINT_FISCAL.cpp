@@ -29,6 +29,9 @@ void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QStri
         case 0:
             result = printOnFRShtrih(order_id, operation);
             break;
+        case 1:
+            result = printOnFR_PORTShtrih(order_id, operation);
+            break;
         case 2:
         case 3:
             result = printOnFR_ATOL(order_id, drv_atol.get(), operation);
@@ -41,7 +44,7 @@ void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QStri
             result = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
             break;
         default:
-            // The COM-port register and the print-driver library register nothing here.
+            // The print-driver library registers nothing here.
             break;
         }
     } catch (const std::exception &error) {

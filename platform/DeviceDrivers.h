@@ -122,13 +122,38 @@ public:
     virtual QString ResultDescription() const = 0;
 };
 
-// Istix_1c, the interface of the fiscal register on a COM port (COM class Costix_1c). Its other members come with
-// the fiscal printing; the initialisation is called right after creation, before any other member.
+// Istix_1c, the interface of the fiscal register on a COM port (COM class Costix_1c), its members named by their
+// slot in the interface. A failing HRESULT of any member raises DeviceError; slot 123 answers the code of the last
+// call (0 success) and slot 124 its description.
 class Istix_1c
 {
 public:
     virtual ~Istix_1c() = default;
-    virtual void initialise() = 0;
+    virtual void initialise() = 0;   // slot 7
+    virtual void slot28_connect() = 0;
+    virtual void slot29_disconnect() = 0;
+    virtual void slot30_query_state() = 0;
+    virtual void slot32_cut() = 0;
+    virtual void slot33_feed() = 0;
+    virtual void slot34_print_text() = 0;
+    virtual void slot39_cancel_check() = 0;
+    virtual void slot43_close_check(const QString &text, double paid) = 0;
+    virtual void slot44_open_sale() = 0;
+    virtual void slot45_open_return() = 0;
+    virtual void slot48_register_return() = 0;
+    virtual void slot49_register_sale() = 0;
+    virtual void slot68_baud_rate(int rate) = 0;
+    virtual void slot74_port(int port) = 0;
+    virtual void slot78_document_header(int value) = 0;
+    virtual void slot112_receipt_header(int value) = 0;
+    virtual void slot114_access_code(const QString &code) = 0;
+    virtual void slot116_payment_kind(const QString &kind) = 0;   // "P" cash, "D" card
+    virtual void slot118_price(double price) = 0;
+    virtual void slot120_quantity(double quantity) = 0;
+    virtual int slot123_result_code() = 0;
+    virtual QString slot124_result_text() = 0;
+    virtual void slot131_text(const QString &text) = 0;
+    virtual void slot134_feed_lines(int lines) = 0;
 };
 
 // "DrvDspl.v1_2": the customer display driver, two rows of 20 characters. Its members raise DeviceError.
@@ -197,6 +222,10 @@ std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or mass
 //   Shtrih-M:      ecr_mode (the mode GetShortECRStatus reads while set)
 //   ATOL register: not_ready (the register's answer when enabled: it is raised while set), mode_password (the
 //                  password of mode 1, default "30")
+//   COM-port register (stix1c): hresult_<slot>: that slot's failing HRESULT (raised); code_after_<slot>: the code
+//                  slot 123 answers after that slot (code_text_<slot> its description); port, rate, access_code
+//                  (where the device answers, defaults 1, 9600, "0000"); close_refused: slot 43 answers a code and
+//                  registers nothing; paper_out: slot 43 registers the check, then answers that the paper ran out
 //   display:       <Member>_error: raised by that member (Enable, ClearDispl, EnterStr, FRunStr)
 //   scales:        grams (the weight on the pan, default 0), read_error (raised by ReadWeight when set)
 //   Massa-K:       stable (default 1), connection (where the scales answer; any when unset),
@@ -234,6 +263,12 @@ void clearRegister(const QString &driver);
 QString registerLogPath(const QString &driver);
 // The clock the simulated registers read (the 24 hours of a shift); the system clock when empty.
 void setRegisterClock(const std::function<QDateTime()> &clock);
+
+// What the simulated COM-port register received since it was last cleared ("74 3", "131 Чек", "43  1000"), and the
+// checks it registered.
+QStringList stix1cJournal();
+QList<TRegisteredCheck> stix1cChecks();
+void clearStix1c();
 
 // The simulated customer display: its two rows as shown now, and the members it received since it was last
 // cleared ("Enable=1", "EnterStr(0, <text>)").
