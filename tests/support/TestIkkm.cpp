@@ -1,44 +1,22 @@
 #include "TestIkkm.h"
 
+#include "EmulatorProcess.h"
+
 #include "core/cloud/HttpExchange.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 bool TestIkkm::start(const QString &key)
 {
-    const QString program = QStringLiteral(KUMBREX_BINARY_DIR) + "/emulators/ikkm/kumbrex_ikkm";
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {"--port", "0", "--key", key});
-    if (!process.waitForStarted(10000)) {
-        failure = "the iKKM emulator did not start: " + process.errorString();
-        return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.canReadLine() && clock.elapsed() < 20000)
-        if (!process.waitForReadyRead(500) && process.state() != QProcess::Running)
-            break;
-    bool ok = false;
-    listening = QString::fromLatin1(process.readLine()).trimmed().toUShort(&ok);
-    if (!ok || listening == 0) {
-        failure = "the iKKM emulator printed no port";
-        stop();
-        return false;
-    }
-    return true;
+    listening = start_emulator_process(process, QStringLiteral(KUMBREX_BINARY_DIR) + "/emulators/ikkm/kumbrex_ikkm",
+                                       {"--port", "0", "--key", key}, failure);
+    return listening != 0;
 }
 
 void TestIkkm::stop()
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    stop_emulator_process(process);
 }
 
 QString TestIkkm::address() const
