@@ -8,6 +8,7 @@
 #include "core/point/U_CONFIG.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "orders/U_ORDER_SLOTS.h"
+#include "payment/CustomerDisplay.h"
 #include "payment/OrderPrintQueries.h"
 #include "platform/DeviceDrivers.h"
 #include "platform/report/ReportPrinters.h"
@@ -670,6 +671,8 @@ bool TDM_PRINT::print_sub_ord_on_ATOL(const QStringList &head, const QStringList
 
 void register_print_slots()
 {
+    show_on_display_slot = show_on_display;
+    getFR_PORTstatus_slot = [] { return DM_PRINT->getFR_PORTstatus(); };
     print_fiscal_check_slot = [](int order_id, const QString &operation) {
         QString result;
         DM_PRINT->print_fiscal_check(order_id, operation, result);

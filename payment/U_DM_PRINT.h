@@ -89,6 +89,31 @@ public:
     // The test check of a micro-F register on drv_micro_f: one position, sum in cents.
     bool micro_F(const QString &sname, double sum, int quantity, int typepaycheck);
 
+    // --- The fiscal register on a COM port, through fr_port_driver (PortRegister.cpp) ---
+
+    // "checkFR_OK" when the register answers; leaves it disconnected with the port and rate set.
+    QString getFR_PORTstatus();
+    // Registers the saved order's check ("sale" or "return"): "ok" or an error text.
+    QString printOnFR_PORTShtrih(int order_id, const QString &type_);
+
+    // --- The iKKM register over its HTTP API (IkkmRegister.cpp); iKKMip is its host with an optional port ---
+
+    // The register's answer to "/apicheck" for the key: "0" ready, a code, or empty without an answer.
+    QString getFR_iKKMstatus(const QString &ip, const QString &apikey);
+    // The text of the register's answer code; "ok" for 0 and above.
+    QString getIKKMErr(const QString &code);
+    // Registers the saved order's cash check ("sale" or another operation for a return): "ok" or an error text.
+    QString printOniKKM(int order_id, const QString &type_);
+
+    // --- Cash put into ("in") or taken out of the till (any other type_) on the register (FiscalCashMoney.cpp) ---
+
+    // On the register kind in use, value in whole currency units: true when the register accepted it.
+    bool FR_money(const QString &type_, int value);
+    // On the Shtrih-M register (drv_fr); leaves it connected.
+    bool FR_money_action(const QString &type_, int value);
+    // On the ATOL register object given; a register that is not ready answers false without a message.
+    bool FR_money_atoll(IFprnM45 *fr_ole, const QString &type_, int value);
+
 private:
     // What a document leaves to do once it is printed and the module free again.
     struct TDocumentOutcome

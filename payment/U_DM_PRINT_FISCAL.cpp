@@ -7,28 +7,9 @@
 #include "core/point/U_CONFIG.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "payment/AtolRegister.h"
+#include "payment/RegisterLock.h"
 #include "payment/ShtrihRegister.h"
 #include "platform/DeviceDrivers.h"
-
-namespace {
-
-const QString no_driver = QStringLiteral("Ошибка при подключеннии FR драйвер не загружен");
-
-// Runs the routine while holding the register, then shows what it has to tell: a message box waits for the user,
-// and the register must not wait with it.
-template <typename Routine> auto on_register(const QString &driver, Routine routine)
-{
-    QStringList messages;
-    auto answer = [&] {
-        QMutexLocker locked(&DeviceDrivers::registerLock(driver));
-        return routine(messages);
-    }();
-    for (const QString &message : messages)
-        show_message(message);
-    return answer;
-}
-
-}
 
 void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QString &result)
 {
@@ -48,16 +29,22 @@ void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QStri
         case 0:
             result = printOnFRShtrih(order_id, operation);
             break;
+        case 1:
+            result = printOnFR_PORTShtrih(order_id, operation);
+            break;
         case 2:
         case 3:
             result = printOnFR_ATOL(order_id, drv_atol.get(), operation);
+            break;
+        case 4:
+            result = printOniKKM(order_id, operation);
             break;
         case 99:
             // The online fiscal library is not in the program folder.
             result = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
             break;
         default:
-            // The COM-port and iKKM registers and the print-driver library register nothing here.
+            // The print-driver library registers nothing here.
             break;
         }
     } catch (const std::exception &error) {

@@ -1,6 +1,8 @@
 #include "platform/DeviceDrivers.h"
 
+#include "platform/SimulatedDisplay.h"
 #include "platform/SimulatedRegisters.h"
+#include "platform/SimulatedStix1c.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,12 +31,6 @@ void raiseWhenSet(const QString &driver, const QString &key)
     if (!text.isEmpty())
         throw DeviceError(text);
 }
-
-class SimulatedStix1c : public Istix_1c
-{
-public:
-    void initialise() override {}   // the simulated server needs no set-up of its own
-};
 
 class SimulatedScale45 : public IScale45
 {
@@ -130,7 +126,14 @@ std::unique_ptr<IFprnM45> createFprnM45()
 
 std::unique_ptr<Istix_1c> createStix1c()
 {
-    return create<Istix_1c, SimulatedStix1c>(stix1c);
+    requireInstalled(stix1c);
+    return makeSimulatedStix1c();
+}
+
+std::unique_ptr<IDrvDspl> createDrvDspl()
+{
+    requireInstalled(drvDspl);
+    return makeSimulatedDrvDspl();
 }
 
 std::unique_ptr<IScale45> createScale45()

@@ -63,6 +63,8 @@ public:
     virtual int FeedDocument() = 0;
     virtual int OpenDrawer() = 0;
     virtual int GetShortECRStatus() = 0;   // reads ECRMode
+    virtual int CashInCome() = 0;    // registers Summ1 put into the till
+    virtual int CashOutCome() = 0;   // registers Summ1 taken out of the till
 
     virtual int ResultCode() const = 0;
     virtual QString ResultCodeDescription() const = 0;
@@ -98,6 +100,8 @@ public:
     virtual int TaxTypeNumber() const = 0;
     virtual void setTypeClose(int type) = 0;   // 0 cash, 1 card
     virtual int TypeClose() const = 0;
+    virtual void setSumm(double sum) = 0;   // of the next cash operation
+    virtual double Summ() const = 0;
 
     // Prints the caption as one line; raises DeviceError while the device is not enabled.
     virtual int PrintString() = 0;
@@ -110,19 +114,59 @@ public:
     virtual int CloseCheck() = 0;     // registers the open check paid in full by TypeClose
     virtual int CancelCheck() = 0;
     virtual int GetStatus() = 0;
+    virtual int CashInCome() = 0;    // registers Summ put into the till, in mode 1
+    virtual int CashOutCome() = 0;   // registers Summ taken out of the till, in mode 1
 
     virtual int CheckState() const = 0;   // 0 no check open
     virtual int ResultCode() const = 0;
     virtual QString ResultDescription() const = 0;
 };
 
-// Istix_1c, the interface of the fiscal register on a COM port (COM class Costix_1c). Its other members come with
-// the fiscal printing; the initialisation is called right after creation, before any other member.
+// Istix_1c, the interface of the fiscal register on a COM port (COM class Costix_1c), its members named by their
+// slot in the interface. A failing HRESULT of any member raises DeviceError; slot 123 answers the code of the last
+// call (0 success) and slot 124 its description.
 class Istix_1c
 {
 public:
     virtual ~Istix_1c() = default;
-    virtual void initialise() = 0;
+    virtual void initialise() = 0;   // slot 7
+    virtual void slot28_connect() = 0;
+    virtual void slot29_disconnect() = 0;
+    virtual void slot30_query_state() = 0;
+    virtual void slot32_cut() = 0;
+    virtual void slot33_feed() = 0;
+    virtual void slot34_print_text() = 0;
+    virtual void slot39_cancel_check() = 0;
+    virtual void slot43_close_check(const QString &text, double paid) = 0;
+    virtual void slot44_open_sale() = 0;
+    virtual void slot45_open_return() = 0;
+    virtual void slot48_register_return() = 0;
+    virtual void slot49_register_sale() = 0;
+    virtual void slot68_baud_rate(int rate) = 0;
+    virtual void slot74_port(int port) = 0;
+    virtual void slot78_document_header(int value) = 0;
+    virtual void slot112_receipt_header(int value) = 0;
+    virtual void slot114_access_code(const QString &code) = 0;
+    virtual void slot116_payment_kind(const QString &kind) = 0;   // "P" cash, "D" card
+    virtual void slot118_price(double price) = 0;
+    virtual void slot120_quantity(double quantity) = 0;
+    virtual int slot123_result_code() = 0;
+    virtual QString slot124_result_text() = 0;
+    virtual void slot131_text(const QString &text) = 0;
+    virtual void slot134_feed_lines(int lines) = 0;
+};
+
+// "DrvDspl.v1_2": the customer display driver, two rows of 20 characters. Its members raise DeviceError.
+class IDrvDspl
+{
+public:
+    virtual ~IDrvDspl() = default;
+    virtual void setEnable(int enable) = 0;   // 1 on, 0 off; the other members need it on
+    virtual void ClearDispl() = 0;
+    // Shows the text from the position on: the first 20 characters on the upper row, the next 20 on the lower.
+    virtual void EnterStr(int position, const QString &text) = 0;
+    // Runs the text along the row (1 upper, 2 lower); the other arguments are the driver's own, passed as 0.
+    virtual void FRunStr(const QString &text, int row, int a, int b, int c, int d) = 0;
 };
 
 // "AddIn.Scale45": the Shtrih-SLIM scales driver. The weight is read only while the device is enabled.
@@ -153,6 +197,7 @@ namespace DeviceDrivers {
 // The driver names, as the settings file groups them.
 inline const QString drvFR = QStringLiteral("AddIn.DrvFR");
 inline const QString fprnM45 = QStringLiteral("AddIn.FprnM45");
+inline const QString drvDspl = QStringLiteral("DrvDspl.v1_2");
 inline const QString stix1c = QStringLiteral("Costix_1c");
 inline const QString scale45 = QStringLiteral("AddIn.Scale45");
 inline const QString massaK = QStringLiteral("MassaK");     // old model range (TScaleMassa)
@@ -162,6 +207,7 @@ inline const QString massaK2 = QStringLiteral("MassaK2");   // new model range (
 std::unique_ptr<IDrvFR> createDrvFR();
 std::unique_ptr<IFprnM45> createFprnM45();
 std::unique_ptr<Istix_1c> createStix1c();
+std::unique_ptr<IDrvDspl> createDrvDspl();
 std::unique_ptr<IScale45> createScale45();
 std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or massaK2
 
@@ -176,6 +222,11 @@ std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or mass
 //   Shtrih-M:      ecr_mode (the mode GetShortECRStatus reads while set)
 //   ATOL register: not_ready (the register's answer when enabled: it is raised while set), mode_password (the
 //                  password of mode 1, default "30")
+//   COM-port register (stix1c): hresult_<slot>: that slot's failing HRESULT (raised); code_after_<slot>: the code
+//                  slot 123 answers after that slot (code_text_<slot> its description); port, rate, access_code
+//                  (where the device answers, defaults 1, 9600, "0000"); close_refused: slot 43 answers a code and
+//                  registers nothing; paper_out: slot 43 registers the check, then answers that the paper ran out
+//   display:       <Member>_error: raised by that member (Enable, ClearDispl, EnterStr, FRunStr)
 //   scales:        grams (the weight on the pan, default 0), read_error (raised by ReadWeight when set)
 //   Massa-K:       stable (default 1), connection (where the scales answer; any when unset),
 //                  open_answer, read_answer (forced answers), close_error (raised by CloseConnection when set)
@@ -198,6 +249,9 @@ struct TRegisteredCheck
     QStringList lines;   // printed while it was open
 };
 
+// The cash operations a simulated fiscal register registered since it was last cleared: "in 500", "out 200".
+QStringList cashOperations(const QString &driver);
+
 // What a simulated fiscal register (drvFR or fprnM45) received since it was last cleared: its members with their
 // values ("Price=950", "CloseCheck"), and the checks it registered. A run also appends both to the file
 // registerLogPath(driver).
@@ -209,6 +263,18 @@ void clearRegister(const QString &driver);
 QString registerLogPath(const QString &driver);
 // The clock the simulated registers read (the 24 hours of a shift); the system clock when empty.
 void setRegisterClock(const std::function<QDateTime()> &clock);
+
+// What the simulated COM-port register received since it was last cleared ("74 3", "131 Чек", "43  1000"), and the
+// checks it registered.
+QStringList stix1cJournal();
+QList<TRegisteredCheck> stix1cChecks();
+void clearStix1c();
+
+// The simulated customer display: its two rows as shown now, and the members it received since it was last
+// cleared ("Enable=1", "EnterStr(0, <text>)").
+QStringList displayRows();
+QStringList displayJournal();
+void clearDisplay();
 
 // A register is one device whatever driver objects are made for it: the workstation holds its lock (drvFR or
 // fprnM45) for a whole operation, and each simulated member takes it too.

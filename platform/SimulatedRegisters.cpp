@@ -66,6 +66,7 @@ struct RegisterDevice
     QStringList received;
     QStringList paper;
     QList<DeviceDrivers::TRegisteredCheck> checks;
+    QStringList cashOperations;
 
     bool connected = false;   // Shtrih-M: connected; ATOL: enabled
     int mode = 0;             // ATOL: the mode entered
@@ -125,9 +126,19 @@ struct RegisterDevice
         open.reset();
     }
 
+    // Money put into ("in") or taken out of the till: a document of its own.
+    void registerCash(const QString &direction, double sum)
+    {
+        const QString entry = direction + " " + valueText(sum);
+        cashOperations << entry;
+        endDocument();
+        appendLog("registered cash " + entry);
+    }
+
     void reset()
     {
         received.clear();
+        cashOperations.clear();
         paper.clear();
         checks.clear();
         connected = false;
@@ -328,6 +339,9 @@ public:
         return resultCode;
     }
 
+    int CashInCome() override { return cash("CashInCome", "in"); }
+    int CashOutCome() override { return cash("CashOutCome", "out"); }
+
     int ResultCode() const override { return resultCode; }
     QString ResultCodeDescription() const override { return description; }
     int ECRMode() const override { return mode; }
@@ -351,6 +365,17 @@ private:
         if (!dev.shiftOpen)
             return shtrihShiftClosed;
         return dev.firstSale.secsTo(now()) > 24 * 3600 ? shtrihShiftOverMode : shtrihShiftOpen;
+    }
+
+    int cash(const QString &member, const QString &direction)
+    {
+        Locker locked(&dev.lock);
+        if (!act(member))
+            return resultCode;
+        if (dev.open)
+            return answer(shtrihWrongMode, QStringLiteral("Команда не поддерживается в данном режиме"));
+        dev.registerCash(direction, summ1);
+        return 0;
     }
 
     int printLine(const QString &member, const QString &text)
@@ -439,6 +464,8 @@ public:
     int TaxTypeNumber() const override { return taxType; }
     void setTypeClose(int value) override { property("TypeClose", typeClose, value); }
     int TypeClose() const override { return typeClose; }
+    void setSumm(double value) override { property("Summ", summ, value); }
+    double Summ() const override { return summ; }
 
     int PrintString() override { return paperMove("PrintString", caption, true); }
     int FullCut() override { return paperMove("FullCut", cutEntry, false); }
@@ -481,6 +508,9 @@ public:
         act("GetStatus");
         return resultCode;
     }
+
+    int CashInCome() override { return cash("CashInCome", "in"); }
+    int CashOutCome() override { return cash("CashOutCome", "out"); }
 
     int CheckState() const override
     {
@@ -529,6 +559,17 @@ private:
         return 0;
     }
 
+    int cash(const QString &member, const QString &direction)
+    {
+        Locker locked(&dev.lock);
+        if (!act(member) || !inRegistration())
+            return resultCode;
+        if (dev.open)
+            return answer(atolWrongMode, QStringLiteral("Не поддерживается в данном режиме"));
+        dev.registerCash(direction, summ);
+        return 0;
+    }
+
     int closeOpen(const QString &member, double paid)
     {
         Locker locked(&dev.lock);
@@ -551,6 +592,7 @@ private:
     int department = 0;
     int taxType = 0;
     int typeClose = 0;
+    double summ = 0;
 };
 
 }
@@ -586,6 +628,13 @@ QStringList receivedMembers(const QString &driver)
     RegisterDevice &dev = device(driver);
     Locker locked(&dev.lock);
     return dev.received;
+}
+
+QStringList cashOperations(const QString &driver)
+{
+    RegisterDevice &dev = device(driver);
+    Locker locked(&dev.lock);
+    return dev.cashOperations;
 }
 
 QList<TRegisteredCheck> registeredChecks(const QString &driver)

@@ -15,7 +15,8 @@ const QSet<QString> plainNames = {"proxy_url",   "develop_url",      "local_vers
                                   "FR_PORT_COM", "FR_PORT_BaudRate", "launcher_version", "server_version"};
 const QSet<QString> launcherWrites = {"local_version", "auto_run", "launcher_version", "server_version"};
 const QSet<QString> launcherReads = {"local_version", "auto_run", "launcher_version"};
-const QSet<QString> passwordNames = {"pass", "base_user_pass", "settings_pwd", "atol_mode_password"};
+const QSet<QString> passwordNames = {"pass", "base_user_pass", "settings_pwd", "atol_mode_password",
+                                    "fr_port_access_code"};
 
 // Session cookies are credentials on their own, so they are protected like the passwords.
 bool isProtected(const QString &name)

@@ -221,7 +221,8 @@ QString TDM_HTTP::postQuery_iKKM(const QString &ip, const QString &url, const QS
         write_screen_log("ERROR! Ошибка! При POST запросе=" + target + " " + result.error_text);
         return result.failure == THttpResult::Failure::Status ? result.body : QString();
     }
-    write_screen_log("Ответ... " + target + "\n" + result.body);
+    // A check's answer is the register's next web-API key: only its length is logged.
+    write_screen_log("Ответ... " + target + " (" + QString::number(result.body.size()) + " симв.)");
     return result.body;
 }
 

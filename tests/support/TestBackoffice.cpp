@@ -1,11 +1,12 @@
 #include "TestBackoffice.h"
 
+#include "EmulatorProcess.h"
+
 #include "core/cloud/HttpExchange.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -48,38 +49,15 @@ void TestBackoffice::close()
 
 bool TestBackoffice::start()
 {
-    const QString program = QStringLiteral(KUMBREX_BINARY_DIR) + "/emulators/backoffice/kumbrex_backoffice";
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {"--port", "0", "--data", dir.filePath("backoffice.sqlite")});
-    if (!process.waitForStarted(10000)) {
-        failure = "the emulator did not start: " + process.errorString();
-        return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.canReadLine() && clock.elapsed() < 20000) {
-        if (!process.waitForReadyRead(500) && process.state() != QProcess::Running)
-            break;
-    }
-    bool ok = false;
-    listening = QString::fromLatin1(process.readLine()).trimmed().toUShort(&ok);
-    if (!ok || listening == 0) {
-        failure = "the emulator printed no port";
-        stop();
-        return false;
-    }
-    return true;
+    listening = start_emulator_process(process,
+                                       QStringLiteral(KUMBREX_BINARY_DIR) + "/emulators/backoffice/kumbrex_backoffice",
+                                       {"--port", "0", "--data", dir.filePath("backoffice.sqlite")}, failure);
+    return listening != 0;
 }
 
 void TestBackoffice::stop()
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    stop_emulator_process(process);
 }
 
 QString TestBackoffice::url() const
