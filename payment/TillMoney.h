@@ -45,8 +45,8 @@ QString post_client_deposit(int client_id, const QString &value);
 
 // --- What the features above payment fill at start-up ------------------------------------------------------------
 
-// The fiscal register's cash operation ("in" or "out") of a whole amount; false when it failed (shown). Empty:
-// true, as without a register of its own.
+// The fiscal register's cash operation ("in" or "out") of a whole amount, filled with the cashier screen; false when
+// it failed (shown). Empty: true, as without a register of its own.
 extern std::function<bool(const QString &direction, int amount)> FR_money_slot;
 // The client picker of till money (venue): true with the chosen client's id and name. Empty: no client chosen.
 extern std::function<bool(int &client_id, QString &client_name)> select_till_client_slot;

@@ -21,7 +21,9 @@
 #include "orders/U_SALES.h"
 #include "orders/U_WORK_BASE.h"
 #include "payment/CashPayment.h"
+#include "payment/U_DM_PRINT.h"
 #include "payment/U_DM_REPORTS.h"
+#include "payment/TillMoney.h"
 #include "payment/U_FM_CASH_OPTIONS.h"
 
 #include <QApplication>
@@ -509,4 +511,5 @@ void register_cash_slots()
         if (FM_CASH)
             FM_CASH->init_cash_interface();
     };
+    FR_money_slot = [](const QString &direction, int amount) { return DM_PRINT && DM_PRINT->FR_money(direction, amount); };
 }
