@@ -12,6 +12,7 @@
 #include "orders/OrderSettlements.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "payment/ClientDeposit.h"
+#include "payment/LibraryPayments.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_FM_DIVIDE_PAY.h"
 
@@ -464,13 +465,18 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
     const int result = is_bot ? TFM_PAY_FORM::pay_exact : form.exec();
     FM_PAY_FORM = nullptr;
 
-    const int pay_type = form.current_pay_type();
-    // Without a listed pay type nothing can be recorded; the library entries take no payment while their
-    // libraries are missing.
-    bool answer = pay_type != 0 || result == TFM_PAY_FORM::pay_split;
+    // A payment through a library counts as the card.
+    const bool library_chosen = form.smart_pos_chosen() || form.senim_chosen();
+    const int pay_type = library_chosen ? slip_id : form.current_pay_type();
+    // Without a listed pay type nothing can be recorded.
+    bool answer = form.current_pay_type() != 0 || result == TFM_PAY_FORM::pay_split;
     switch (result) {
     case TFM_PAY_FORM::pay_exact:
-        answer = answer && !form.smart_pos_chosen() && !form.senim_chosen();
+        // The library payments: only the library's confirmation records the payment.
+        if (answer && form.smart_pos_chosen())
+            answer = pay_through_smart_pos(header);
+        else if (answer && form.senim_chosen())
+            answer = pay_through_senim(header);
         if (answer) {
             header.payment_id = pay_type;
             header.sum_from_client = header.total_sum;
@@ -503,8 +509,7 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
         header.payment_id = 0;
         header.payTypes = {{pay_type, form.amount_due(), 0}};
     }
-    if (pay_type != cash_id && pay_type != slip_id && result != TFM_PAY_FORM::pay_split && use_FR == 1
-        && !form.smart_pos_chosen())
+    if (pay_type != cash_id && pay_type != slip_id && result != TFM_PAY_FORM::pay_split && use_FR == 1)
         non_fiscal_payment = 1;
     return answer;
 }
