@@ -30,8 +30,8 @@ private slots:
     void TileListAnchorClick(const QVariant &tile);
 
 private:
-    // The percent from the plug-in's answer; 0 and a message when it is no number.
-    int answered_percent(const QStringList &answer) const;
+    // The whole percent from the plug-in's answer; 0 and a message when it is no number.
+    double answered_percent(const QStringList &answer) const;
     void journal_discount(int old_percent, int new_percent);
 
     TTileList *TileList;

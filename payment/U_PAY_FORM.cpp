@@ -15,6 +15,7 @@
 #include "payment/LibraryPayments.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_FM_DIVIDE_PAY.h"
+#include "payment/U_FM_LOYALTY_SYSTEM.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +48,13 @@ QString due_text(double due)
     if (due - 2 * std::trunc(due / 2) != 0)
         return QString::number(due, 'f', 2);
     return QString::number(due, 'g', 15);
+}
+
+// The loyalty step: a plug-in may set the discount of an order not printed yet before its payment is recorded.
+void loyalty_step(order_header_struct &header, order_table_type &table)
+{
+    if (loyalty_plg && header.printed == 0)
+        show_loyalty_system(header, table);
 }
 
 }
@@ -455,7 +463,6 @@ double get_order_prepaid_sum(const order_header_struct &header)
 
 bool show_pay_form(order_header_struct &header, order_table_type &table, const QString &mode, bool is_bot)
 {
-    Q_UNUSED(table)   // the loyalty step that changes the lines is not built
     non_fiscal_payment = 0;
     header.sum_from_client = 0;
     header.payTypes.clear();
@@ -472,6 +479,8 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
     bool answer = form.current_pay_type() != 0 || result == TFM_PAY_FORM::pay_split;
     switch (result) {
     case TFM_PAY_FORM::pay_exact:
+        if (answer)
+            loyalty_step(header, table);
         // The library payments: only the library's confirmation records the payment.
         if (answer && form.smart_pos_chosen())
             answer = pay_through_smart_pos(header);
@@ -486,6 +495,7 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
         if (answer) {
             header.payment_id = pay_type;
             header.sum_from_client = form.typed_amount() + form.prepaid_sum();
+            loyalty_step(header, table);
         }
         break;
     case TFM_PAY_FORM::pay_split:
@@ -498,6 +508,7 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
             header.payment_id = 0;
             header.payTypes = form.pt;
             header.sum_from_client = form.typed_amount();
+            loyalty_step(header, table);
         }
         break;
     default:
