@@ -12,8 +12,10 @@
 #include "orders/OrderSettlements.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "payment/ClientDeposit.h"
+#include "payment/LibraryPayments.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_FM_DIVIDE_PAY.h"
+#include "payment/U_FM_LOYALTY_SYSTEM.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,6 +48,13 @@ QString due_text(double due)
     if (due - 2 * std::trunc(due / 2) != 0)
         return QString::number(due, 'f', 2);
     return QString::number(due, 'g', 15);
+}
+
+// The loyalty step: a plug-in may set the discount of an order not printed yet before its payment is recorded.
+void loyalty_step(order_header_struct &header, order_table_type &table)
+{
+    if (loyalty_plg && header.printed == 0)
+        show_loyalty_system(header, table);
 }
 
 }
@@ -454,7 +463,6 @@ double get_order_prepaid_sum(const order_header_struct &header)
 
 bool show_pay_form(order_header_struct &header, order_table_type &table, const QString &mode, bool is_bot)
 {
-    Q_UNUSED(table)   // the loyalty step that changes the lines is not built
     non_fiscal_payment = 0;
     header.sum_from_client = 0;
     header.payTypes.clear();
@@ -464,13 +472,20 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
     const int result = is_bot ? TFM_PAY_FORM::pay_exact : form.exec();
     FM_PAY_FORM = nullptr;
 
-    const int pay_type = form.current_pay_type();
-    // Without a listed pay type nothing can be recorded; the library entries take no payment while their
-    // libraries are missing.
-    bool answer = pay_type != 0 || result == TFM_PAY_FORM::pay_split;
+    // A payment through a library counts as the card.
+    const bool library_chosen = form.smart_pos_chosen() || form.senim_chosen();
+    const int pay_type = library_chosen ? slip_id : form.current_pay_type();
+    // Without a listed pay type nothing can be recorded.
+    bool answer = form.current_pay_type() != 0 || result == TFM_PAY_FORM::pay_split;
     switch (result) {
     case TFM_PAY_FORM::pay_exact:
-        answer = answer && !form.smart_pos_chosen() && !form.senim_chosen();
+        if (answer)
+            loyalty_step(header, table);
+        // The library payments: only the library's confirmation records the payment.
+        if (answer && form.smart_pos_chosen())
+            answer = pay_through_smart_pos(header);
+        else if (answer && form.senim_chosen())
+            answer = pay_through_senim(header);
         if (answer) {
             header.payment_id = pay_type;
             header.sum_from_client = header.total_sum;
@@ -479,6 +494,7 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
     case TFM_PAY_FORM::pay_typed:
         if (answer) {
             header.payment_id = pay_type;
+            loyalty_step(header, table);
             // A deposit gives no change: the balance shown only proves it covers the amount due.
             header.sum_from_client =
                 form.deposit_paying() ? header.total_sum : form.typed_amount() + form.prepaid_sum();
@@ -494,6 +510,7 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
             header.payment_id = 0;
             header.payTypes = form.pt;
             header.sum_from_client = form.typed_amount();
+            loyalty_step(header, table);
         }
         break;
     default:
@@ -505,8 +522,7 @@ bool show_pay_form(order_header_struct &header, order_table_type &table, const Q
         header.payment_id = 0;
         header.payTypes = {{pay_type, form.amount_due(), 0}};
     }
-    if (pay_type != cash_id && pay_type != slip_id && result != TFM_PAY_FORM::pay_split && use_FR == 1
-        && !form.smart_pos_chosen())
+    if (pay_type != cash_id && pay_type != slip_id && result != TFM_PAY_FORM::pay_split && use_FR == 1)
         non_fiscal_payment = 1;
     return answer;
 }

@@ -42,6 +42,7 @@ bool senim_plg = false;
 
 loyalty_int_main_t *loyalty_plugin_entry = nullptr;
 QString loyalty_plugin_name = QStringLiteral("0");
+TMyResultStringsLoyalty loyalty_result;
 std::function<void()> sync_timer_handler;
 
 namespace {
@@ -372,6 +373,11 @@ void unload_loyalty_plugin()
     loyalty_library.reset();
 }
 
+uintptr_t main_window_handle()
+{
+    return main_window_view ? uintptr_t(main_window_view->widget()->winId()) : 0;
+}
+
 TMyResultStringsLoyalty loyalty_int_main(double total_sum, int employee_id)
 {
     if (!loyalty_plugin_entry)
@@ -379,8 +385,7 @@ TMyResultStringsLoyalty loyalty_int_main(double total_sum, int employee_id)
     ProgramTextList answer;
     const QByteArray total = whole_number_text(round_up(total_sum)).toUtf8();
     const QByteArray employee = QByteArray::number(employee_id);
-    const uintptr_t window = main_window_view ? uintptr_t(main_window_view->widget()->winId()) : 0;
-    loyalty_plugin_entry(answer.list(), window, total.constData(), employee.constData());
+    loyalty_plugin_entry(answer.list(), main_window_handle(), total.constData(), employee.constData());
     return answer.texts;
 }
 

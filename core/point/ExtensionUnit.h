@@ -81,12 +81,16 @@ using TMyResultStringsLoyalty = QStringList;
 extern loyalty_int_main_t *loyalty_plugin_entry;
 // The name of the plug-in chosen for the order being paid, "0" for none; printed on the receipt.
 extern QString loyalty_plugin_name;
+// The last answer of a plug-in, kept for the run.
+extern TMyResultStringsLoyalty loyalty_result;
 
 // Loads the plug-in library (a Windows-style path, absolute or in the program folder, "Index.dll" is
 // "Index.so") in place of the one loaded before, and looks up its entry. The unit keeps the library, so the
 // entry stays valid until the next load or unload_loyalty_plugin; the answer tells whether it loaded.
 const ProgramLibrary &load_loyalty_plugin(const QString &dll_path);
 void unload_loyalty_plugin();
+// The native handle of the main window handed to the libraries of the program folder, 0 when there is none.
+uintptr_t main_window_handle();
 // Asks the loaded plug-in for the order's sum to pay, handing it the total rounded up and the employee id.
 TMyResultStringsLoyalty loyalty_int_main(double total_sum, int employee_id);
 

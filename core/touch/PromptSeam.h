@@ -14,6 +14,7 @@ struct TPromptShown
     QString text;
     QString mode;
     QString caption;
+    int close_ms = 0;   // a message that closes by itself after that time; 0 waits for the user
 };
 
 struct TPromptAnswer

@@ -192,7 +192,7 @@ bool show_message(const QString &text, const QString &mode, bool auto_close, int
     }
     play_beep(beep);
     if (TPromptSeam *seam = TPromptSeam::installed())
-        return seam->answer({"message", text, mode, caption}).accepted;
+        return seam->answer({"message", text, mode, caption, auto_close ? close_ms : 0}).accepted;
     TFM_MESSAGE box;
     box.prepare(text, mode, auto_close, close_ms, show_sync_warning);
     return box.exec() == QDialog::Accepted;

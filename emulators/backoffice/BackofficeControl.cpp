@@ -75,6 +75,10 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
                           request.field("quantity").toDouble(), request.field("parent").toInt());
     } else if (action == QLatin1String("clear_remains")) {
         store.clear_remains();
+    } else if (action == QLatin1String("plugins")) {
+        store.set_plugins(request.field("workplace").toInt(), request.field("loyalty") == "1",
+                          request.field("terminal") == "1", request.field("terminal_setting"),
+                          request.field("service") == "1");
     } else if (action == QLatin1String("reset")) {
         faults.clear();
         requests.clear();

@@ -288,6 +288,17 @@ void TBackofficeStore::set_remains(int warehouse_id, int item_id, double quantit
         {warehouse_id, item_id, quantity, parent_id, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
 }
 
+void TBackofficeStore::set_plugins(int workplace_id, bool loyalty, bool terminal, const QString &terminal_setting,
+                                   bool service)
+{
+    run(database(), "UPDATE bo_workplace SET use_spos = ?, spos_token = ?, use_senim = ? WHERE id = ?",
+        {int(terminal), terminal_setting.isNull() ? QStringLiteral("") : terminal_setting, int(service), workplace_id});
+    run(database(),
+        "UPDATE bo_account SET use_loyalty = ? WHERE id = (SELECT p.account_id FROM bo_workplace w"
+        " JOIN bo_point p ON p.id = w.point_id WHERE w.id = ?)",
+        {int(loyalty), workplace_id});
+}
+
 QStringList TBackofficeStore::remains_report(int warehouse_id, qint64 after_report_id, bool whole) const
 {
     QSqlQuery query = run(database(),

@@ -67,6 +67,10 @@ public:
     QStringList remains_report(int warehouse_id, qint64 after_report_id, bool whole) const;
     void clear_remains();
 
+    // The plug-in switches the sign-in hands out: the account's loyalty plug-ins, and the workplace's card terminal
+    // (with its setting text) and payment service. All off in the demo chain.
+    void set_plugins(int workplace_id, bool loyalty, bool terminal, const QString &terminal_setting, bool service);
+
 private:
     QString connection_name;
 };

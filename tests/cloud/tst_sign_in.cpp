@@ -370,6 +370,23 @@ private slots:
         QCOMPARE(first.value("lastaction").toString(), QString("2026-03-05 09:07:03"));
     }
 
+    // The emulator's plug-in switches reach the workstation at sign-in; the demo chain has them off.
+    void pluginSwitches()
+    {
+        TEST_DATABASE(db, "sqlite");
+        QVERIFY(db.open());
+        QVERIFY(signIn(db));
+        QVERIFY(!loyalty_plg && !sposterminal_plg && !senim_plg);
+        QVERIFY(backoffice.control({"action=plugins", "workplace=1001", "loyalty=1", "terminal=1",
+                                    "terminal_setting=spos-7", "service=1"}));
+        QVERIFY(signIn(db));
+        QVERIFY(loyalty_plg && sposterminal_plg && senim_plg);
+        QCOMPARE(smartpay_token, QString("spos-7"));
+        QVERIFY(backoffice.control({"action=plugins", "workplace=1001"}));
+        QVERIFY(signIn(db));
+        QVERIFY(!loyalty_plg && !sposterminal_plg && !senim_plg);
+    }
+
     void noSecretInAnyLog()
     {
         TEST_DATABASE(db, "sqlite");

@@ -1,16 +1,27 @@
-# Stub libraries of the program folder for the shared routines' tests: the relay board (whole and without its
-# switch entry) and a loyalty plug-in (working and without its entry).
+# Stub libraries of the program folder: for the shared routines' tests the relay board (whole and without its
+# switch entry) and a loyalty plug-in (working and without its entry); for the payment tests the card terminal, the
+# payment service and a loyalty plug-in answering from a file beside them (and variants without an entry).
 set(shared_stub_dir ${CMAKE_CURRENT_LIST_DIR}/stubs)
-function(shared_stub target source)
+function(program_stub tests target source)
   add_library(${target} MODULE ${shared_stub_dir}/${source})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${target} PRIVATE ${ARGN})
+  # dladdr: a stub finds the files beside it.
+  target_compile_definitions(${target} PRIVATE _GNU_SOURCE ${ARGN})
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
   set_target_properties(${target} PROPERTIES PREFIX "")
-  add_dependencies(tst_shared_libraries ${target})
   string(TOUPPER ${target} macro)
-  target_compile_definitions(tst_shared_libraries PRIVATE ${macro}="$<TARGET_FILE:${target}>")
+  foreach(test ${tests})
+    add_dependencies(${test} ${target})
+    target_compile_definitions(${test} PRIVATE ${macro}="$<TARGET_FILE:${target}>")
+  endforeach()
 endfunction()
-shared_stub(stub_pwr8 pwr8_stub.c)
-shared_stub(stub_pwr8_no_set pwr8_stub.c PWR8_WITHOUT_SET)
-shared_stub(stub_loyalty loyalty_stub.c)
-shared_stub(stub_loyalty_no_entry loyalty_stub.c LOYALTY_WITHOUT_ENTRY)
+program_stub(tst_shared_libraries stub_pwr8 pwr8_stub.c)
+program_stub(tst_shared_libraries stub_pwr8_no_set pwr8_stub.c PWR8_WITHOUT_SET)
+program_stub(tst_shared_libraries stub_loyalty loyalty_stub.c)
+program_stub(tst_shared_libraries stub_loyalty_no_entry loyalty_stub.c LOYALTY_WITHOUT_ENTRY)
+set(payment_stub_tests tst_payment_libraries tst_payment_loyalty)
+program_stub("${payment_stub_tests}" stub_pos_terminal pos_terminal_stub.c)
+program_stub("${payment_stub_tests}" stub_pos_terminal_no_payd pos_terminal_stub.c POS_TERMINAL_WITHOUT_PAYD)
+program_stub("${payment_stub_tests}" stub_senim senim_stub.c)
+program_stub("${payment_stub_tests}" stub_senim_login_only senim_stub.c SENIM_LOGIN_ONLY)
+program_stub("${payment_stub_tests}" stub_loyalty_file loyalty_file_stub.c)
