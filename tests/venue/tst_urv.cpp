@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include "core/base/SessionState.h"
+#include "core/base/U_MULTILANG.h"
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
@@ -73,6 +75,11 @@ class TestUrv : public QObject
     TDM_URV module;
 
 private slots:
+    void initTestCase()
+    {
+        program_dir = qEnvironmentVariable("KUMBREX_PROGRAM_DIR");
+        QVERIFY(QFile::copy(QStringLiteral(KUMBREX_SOURCE_DIR) + "/dic.csv", program_dir + "/dic.csv"));
+    }
     void init() { DM_URV = &module; }
     void cleanup()
     {
@@ -177,6 +184,16 @@ private slots:
         QCOMPARE(seam.shown.last().text, QString("До свидания, Петров"));
         QCOMPARE(list->rowCount(), 0);
 
+        // The shipped dictionary's second language greets in it.
+        QVERIFY(load_caption_dictionary());
+        dictionary_loaded = true;
+        default_lang = 1;
+        QTest::keyClicks(input, "1111");
+        QTest::keyClick(input, Qt::Key_Return);
+        dictionary_loaded = false;
+        default_lang = 0;
+        QCOMPARE(seam.shown.last().text, QString("Welcome, Петров"));
+
         // A failing insert greets nobody and tells the screen log why.
         QVERIFY(database.exec("CREATE TRIGGER refuse BEFORE INSERT ON d_urv_transactions "
                               "BEGIN SELECT RAISE(ABORT, 'отказ'); END"));
@@ -185,7 +202,7 @@ private slots:
         QTest::keyClicks(input, "1111");
         QTest::keyClick(input, Qt::Key_Enter);
         QCOMPARE(seam.shown.size(), shown);
-        QCOMPARE(events(database).size(), 2);
+        QCOMPARE(events(database).size(), 3);
         const QStringList log = TScreenLog::instance().lines();
         QVERIFY2(log.size() == 1 && log[0].contains("Ошибка учета рабочего времени: ") && log[0].contains("отказ")
                      && log[0].contains("INSERT INTO d_urv_transactions"),
