@@ -21,6 +21,7 @@
 #include "payment/U_PAY_FORM.h"
 #include "payment/U_PRINT_THREAD.h"
 #include "venue/U_DM_URV.h"
+#include "venue/U_VENUE_SLOTS.h"
 
 #include <QFileInfo>
 
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     register_cash_slots();
     register_reload_order_slot();
     register_backroom_slots();
+    register_venue_slots();
     register_print_thread_slots();
     register_reports_slots();
     register_sync_slots();

@@ -171,32 +171,54 @@ QSqlQuery shift_refuses_sql(int change_id, const QSqlDatabase &con)
                      {change_id});
 }
 
+namespace {
+
+const QString salon_service = QStringLiteral("COALESCE(i.isservice,0)<>0");
+const QString salon_item = QStringLiteral("COALESCE(i.isservice,0)=0");
+
+// A top-level service line's earning: its sale sum less its own materials (its part lines of goods) at the
+// employee's rate for the item, else the services rate.
+const QString salon_service_earning =
+    "CASE WHEN t.parentid=0 AND " + salon_service
+    + " THEN (t.salesum-COALESCE(m.materials,0))*COALESCE(r.percent,e.e_itemservicepercent,0)/100 END";
+// A top-level goods line's earning at the employee's rate for the item, else the goods rate.
+const QString salon_goods_earning =
+    "CASE WHEN t.parentid=0 AND " + salon_item + " THEN t.salesum*COALESCE(r.percent,e.e_itempercent,0)/100 END";
+const QString salon_consumption = "CASE WHEN t.parentid>0 AND " + salon_item + " THEN t.salesum END";
+
+// The lines of the shift's orders claimed by employees, with the item, the employee's own rate for it and the
+// line's materials; binds the shift twice.
+const QString salon_lines = "FROM d_order d JOIN s_employee e ON e.id=d.employeeid "
+                            "JOIN t_order t ON t.orderid=d.id "
+                            "LEFT JOIN s_items i ON i.id=t.itemid "
+                            "LEFT JOIN (SELECT empid, itemid, MAX(percent) AS percent FROM t_employee_item_service "
+                            "GROUP BY empid, itemid) r ON r.empid=d.employeeid AND r.itemid=t.itemid "
+                            "LEFT JOIN (SELECT t.parentid AS lineid, SUM(t.salesum) AS materials "
+                            + shift_lines + "LEFT JOIN s_items i ON i.id=t.itemid WHERE d.changeid=? AND t.parentid>0 AND "
+                            + salon_item + " GROUP BY t.parentid) m ON m.lineid=t.id WHERE d.changeid=? ";
+
+}
+
 QSqlQuery shift_salon_sql(int change_id, const QSqlDatabase &con)
 {
     const bool mysql = !is_sqlite(con);
-    const QString service = QStringLiteral("COALESCE(i.isservice,0)<>0");
-    const QString item = QStringLiteral("COALESCE(i.isservice,0)=0");
-    // A service line's materials are its own part lines of goods; they come off its sale sum before its rate.
-    const QString earning = "CASE WHEN " + service
-                            + " THEN (t.salesum-COALESCE(m.materials,0))*COALESCE(r.percent,e.e_itemservicepercent,0)"
-                              " ELSE t.salesum*COALESCE(r.percent,e.e_itempercent,0) END/100";
     const QString statement =
         "SELECT 1 AS group_field, MIN(e.name) AS waitername, MIN(e.e_itemservicepercent) AS e_itemservicepercent, "
         "MIN(e.e_itempercent) AS e_itempercent, MIN(e.e_servicepercent) AS e_servicepercent, "
-        "COALESCE(SUM(CASE WHEN t.parentid=0 AND " + service + " THEN t.salesum END),0) AS sumserviceorder, "
-        "COALESCE(SUM(CASE WHEN t.parentid=0 AND " + item + " THEN t.salesum END),0) AS sumitemorder, "
-        "COALESCE(SUM(CASE WHEN t.parentid>0 AND " + item + " THEN t.salesum END),0) AS consumption, "
-        + rounded("COALESCE(SUM(CASE WHEN t.parentid=0 THEN " + earning + " END),0)", 2, mysql)
-        + " AS sumsalary "
-          "FROM d_order d JOIN s_employee e ON e.id=d.employeeid "
-          "JOIN t_order t ON t.orderid=d.id "
-          "LEFT JOIN s_items i ON i.id=t.itemid "
-          "LEFT JOIN (SELECT empid, itemid, MAX(percent) AS percent FROM t_employee_item_service "
-          "GROUP BY empid, itemid) r ON r.empid=d.employeeid AND r.itemid=t.itemid "
-          "LEFT JOIN (SELECT t.parentid AS lineid, SUM(t.salesum) AS materials "
-        + shift_lines
-        + "LEFT JOIN s_items i ON i.id=t.itemid WHERE d.changeid=? AND t.parentid>0 AND " + item
-        + " GROUP BY t.parentid) m ON m.lineid=t.id "
-          "WHERE d.changeid=? GROUP BY d.employeeid ORDER BY MIN(e.name)";
+        "COALESCE(SUM(CASE WHEN t.parentid=0 AND " + salon_service + " THEN t.salesum END),0) AS sumserviceorder, "
+        "COALESCE(SUM(CASE WHEN t.parentid=0 AND " + salon_item + " THEN t.salesum END),0) AS sumitemorder, "
+        "COALESCE(SUM(" + salon_consumption + "),0) AS consumption, "
+        + rounded("COALESCE(SUM(" + salon_service_earning + "),0)+COALESCE(SUM(" + salon_goods_earning + "),0)", 2,
+                  mysql)
+        + " AS sumsalary " + salon_lines + "GROUP BY d.employeeid ORDER BY MIN(e.name)";
     return run_query(con, statement, {change_id, change_id});
+}
+
+QSqlQuery salon_earnings_sql(int change_id, int employee_id, const QSqlDatabase &con)
+{
+    const QString statement = "SELECT SUM(" + salon_goods_earning + ") AS goods, SUM(" + salon_service_earning
+                              + ") AS services, SUM(" + salon_consumption + ") AS costs, SUM(COALESCE(" + salon_service_earning + ","
+                              + salon_goods_earning + ")) AS earned " + salon_lines
+                              + "AND d.employeeid=?";
+    return run_query(con, statement, {change_id, change_id, employee_id});
 }

@@ -39,3 +39,6 @@ QSqlQuery shift_refuses_sql(int change_id, const QSqlDatabase &con);
 // One row per employee with orders in the shift: waitername, the three percents, sumserviceorder, sumitemorder,
 // consumption and sumsalary.
 QSqlQuery shift_salon_sql(int change_id, const QSqlDatabase &con);
+// One row of the employee's shift earnings by the salon report's rule: goods, services, costs and earned (services
+// + goods), each NULL when the employee has no such lines.
+QSqlQuery salon_earnings_sql(int change_id, int employee_id, const QSqlDatabase &con);

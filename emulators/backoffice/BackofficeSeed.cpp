@@ -255,6 +255,14 @@ void seed_salon(TBackofficeTables &tables)
     put(tables, "s_combo_groups", {"id", "name", "price", "mincount", "maxcount", "defaultitem", "itemid"},
         {{1, "Материалы", 0, 1, 1, 42, 41}});
     put(tables, "s_combo_items", {"id", "itemid", "price", "printer", "idcombogroup"}, {{1, 42, 1000, 0, 1}});
+    // The specialist: 10 % on goods, 40 % on services and 20 % on the shampoo portion.
+    put(tables, "s_employee",
+        {"id", "name", "isuser", "password", "mark_deleted", "e_itemservicepercent", "e_itempercent",
+         "e_servicepercent"},
+        {{6, "Алия Мастер", 1, employee_code_hash(BackofficeSeed::specialist_code), 0, 40, 10, 0}});
+    put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{5, 6, BackofficeSeed::first_workplace_id}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{6, 6, 6}});
+    put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{2, 6, 64, 20}});
 }
 
 }

@@ -24,6 +24,8 @@ constexpr int menu_id = 1;
 constexpr const char *administrator_code = "1111";
 constexpr const char *waiter_code = "2222";
 constexpr const char *cook_code = "3333";
+// The salon specialist claims receipts (interface 7) on the first workplace.
+constexpr const char *specialist_code = "6666";
 // The point password of the features that must be protected (unlock, refusal, discount, refund, stock reports).
 constexpr const char *point_password = "1234";
 
