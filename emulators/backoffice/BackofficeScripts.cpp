@@ -6,6 +6,7 @@
 #include "emulators/backoffice/RefundScripts.h"
 #include "emulators/backoffice/SettlementScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
+#include "emulators/backoffice/WarehouseScripts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,6 +125,7 @@ const TScript scripts[] = {
     {"/front/php_local/get_deposit.php", true, get_deposit},
     {"/front/php_local/global_items/find_in_global.php", true, find_in_global},
     {"/front/php_local/global_items/add_in_back.php", true, add_in_back},
+    {"/company/warehouse/warehouse.php", true, warehouse},
 };
 
 }
