@@ -10,6 +10,14 @@ TJsonTextObject &TJsonTextObject::add(const QString &name, const QString &value)
     return *this;
 }
 
+TJsonTextObject &TJsonTextObject::add(const QString &name, const TJsonTextObject &value)
+{
+    if (body.size() > 1)
+        body += ',';
+    body += json_quoted(name) + ':' + value.text();
+    return *this;
+}
+
 QString json_quoted(const QString &text)
 {
     QString out;

@@ -8,6 +8,8 @@ class TJsonTextObject
 {
 public:
     TJsonTextObject &add(const QString &name, const QString &value);
+    // A member whose value is another object of text members.
+    TJsonTextObject &add(const QString &name, const TJsonTextObject &value);
     QString text() const { return body + '}'; }
 
 private:

@@ -7,6 +7,7 @@
 #include "emulators/backoffice/RefundScripts.h"
 #include "emulators/backoffice/SettlementScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
+#include "emulators/backoffice/WarehouseScripts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +129,7 @@ const TScript scripts[] = {
     {"/front/php_local/global_items/add_in_back.php", true, add_in_back},
     {"/front/php_local/work_with_cash.php", true, work_with_cash},
     {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
+    {"/company/warehouse/warehouse.php", true, warehouse},
 };
 
 }

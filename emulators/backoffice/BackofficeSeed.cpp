@@ -109,7 +109,7 @@ void seed_staff(TBackofficeTables &tables)
         {{1, 1, first_workplace_id}, {2, 1, second_workplace_id}, {3, 2, first_workplace_id},
          {4, 3, first_workplace_id}});
     put(tables, "t_employee_interface", {"id", "employeeid", "rollid"},
-        {{1, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 2, 2}, {5, 3, 7}});
+        {{1, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 2, 2}, {5, 3, 7}, {6, 1, 11}});
     QStringList rights = {"id", "empid"};
     QVariantList granted = {1, 1};
     for (const char *right :
@@ -265,6 +265,23 @@ void seed_salon(TBackofficeTables &tables)
     put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{2, 6, 64, 20}});
 }
 
+// The warehouse's goods receipts from a supplier: a conducted delivery of croissants and one still open.
+void seed_receipts(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_clients", {"id", "parentid", "isgroup", "name", "mark_deleted", "phone"},
+        {{4, 0, 0, "ТОО \"Хлебный двор\"", 0, "+7 727 300 40 50"}});
+    put(tables, "d_receipt",
+        {"id", "idout", "idlink", "dt", "employeeid", "organizationid", "clientid", "warehouseid", "type_inout",
+         "total", "note", "conducted"},
+        {{1, 1, 501, "2026-12-20 09:00:00", 1, 1, 4, 1, 1, 12000, "Утренняя поставка", 1},
+         {2, 2, 502, "2026-12-22 09:00:00", 1, 1, 4, 1, 1, 3000, QString(), 0}});
+    put(tables, "t_receipt",
+        {"id", "documentid", "parentid", "isgroup", "dt", "itemid", "measureid", "quantity", "price", "total"},
+        {{1, 1, 0, 0, "2026-12-20 09:00:00", 21, 1, 20, 600, 12000},
+         {2, 2, 0, 0, "2026-12-22 09:00:00", 21, 1, 5, 600, 3000}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -282,4 +299,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_cook_times(tables);
     seed_salon(tables);
     seed_sets_and_services(tables);
+    seed_receipts(tables);
 }

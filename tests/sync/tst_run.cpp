@@ -166,7 +166,7 @@ private slots:
         QVERIFY(!config_missing);
         QCOMPARE(point_menu_id, BackofficeSeed::menu_id);
         QCOMPARE(interfaces_of_code(db, BackofficeSeed::administrator_code),
-                 (QStringList{"Кассир", "Режим продаж", "Администратор зала"}));
+                 (QStringList{"Кассир", "Режим продаж", "Администратор зала", "Склад"}));
         QCOMPARE(interfaces_of_code(db, BackofficeSeed::waiter_code), QStringList{"Официант"});
         // This program run created the options table: every run records the new base.
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM z_strange_actions WHERE action=11").toInt(), 1);
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(option(db, "s_items") > items_mark);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM s_objects WHERE id=3").toInt(), 0);
         QCOMPARE(count(db, "s_objects"), 3);
-        QCOMPARE(count(db, "s_clients"), 3);
+        QCOMPARE(count(db, "s_clients"), 4);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM z_strange_actions WHERE action=11").toInt(), 2);
 
         QVERIFY(run_once());
