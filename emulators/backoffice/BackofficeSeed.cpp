@@ -261,7 +261,7 @@ void seed_salon(TBackofficeTables &tables)
          "e_servicepercent"},
         {{6, "Алия Мастер", 1, employee_code_hash(BackofficeSeed::specialist_code), 0, 40, 10, 0}});
     put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{5, 6, BackofficeSeed::first_workplace_id}});
-    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{6, 6, 6}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{7, 6, 6}});
     put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{2, 6, 64, 20}});
 }
 
