@@ -9,10 +9,8 @@
 #include "orders/DialogTables.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -316,10 +314,7 @@ bool show_combo_form(int item_id, const QString &item_name, const order_header_s
         return false;
     }
     TFM_COMBO form(item_name, groups);
-    // The screen's geometry as well: a bare X server has no window manager to maximise it.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form.setGeometry(screen->availableGeometry());
-    form.setWindowState(Qt::WindowMaximized);
+    maximize_window(&form);
     if (form.exec() != QDialog::Accepted)
         return false;
     for (const complex_array &chosen : form.chosen_parts()) {

@@ -4,6 +4,7 @@
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_MESSAGE.h"
+#include "core/touch/WindowPresentation.h"
 #include "venue/SalonRegister.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ QTableWidget *grid(const QString &name, const QStringList &titles, QWidget *pare
     auto *result = new QTableWidget(0, int(titles.size()), parent);
     result->setObjectName(name);
     result->setHorizontalHeaderLabels(titles);
+    // Dates and sums shown whole; the first column takes what is left.
+    result->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     result->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     result->verticalHeader()->hide();
     result->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -206,6 +209,6 @@ bool show_salon_register_form()
     } catch (const std::exception &error) {
         show_message(error_text(error));
     }
-    form.setWindowState(Qt::WindowMaximized);
+    maximize_window(&form);
     return form.exec() == QDialog::Accepted;
 }

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
@@ -36,6 +38,13 @@ void apply_window_mode(QWidget *form)
     }
     const Qt::WindowStates others = form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     form->setWindowState(others | (windowed ? Qt::WindowMaximized : Qt::WindowFullScreen));
+}
+
+void maximize_window(QWidget *form)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form->setGeometry(screen->availableGeometry());
+    form->setWindowState(Qt::WindowMaximized);
 }
 
 int show_form_modal(QDialog *form, bool apply_mode)

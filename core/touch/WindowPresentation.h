@@ -22,6 +22,8 @@ enum modal_result { mr_none = 0, mr_ok = 1, mr_cancel = 2, mr_abort = 3, mr_retr
 // Registry "windowed" = "1": a sizeable, maximised window with system menu, minimise and maximise;
 // otherwise a borderless window covering the screen.
 void apply_window_mode(QWidget *form);
+// Maximises the window and gives it the screen's area too: a bare X server has no window manager to maximise it.
+void maximize_window(QWidget *form);
 
 // Shows an interface screen and returns its modal result once it has one. With show_modal the form is shown
 // plainly modal; otherwise it is shown and polled (after apply_window_mode when apply_mode) until it gets a result,

@@ -261,7 +261,8 @@ void seed_salon(TBackofficeTables &tables)
          "e_servicepercent"},
         {{6, "Алия Мастер", 1, employee_code_hash(BackofficeSeed::specialist_code), 0, 40, 10, 0}});
     put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{5, 6, BackofficeSeed::first_workplace_id}});
-    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{7, 6, 6}});
+    // The specialist claims receipts; the administrator rings them up at the desk on the salon screen.
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{7, 6, 6}, {20, 1, 5}});
     put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{2, 6, 64, 20}});
 }
 
