@@ -16,6 +16,17 @@
 
 bool show_modal = false;
 
+namespace {
+
+// The screen's area given outright: a bare X server has no window manager to maximise or enlarge a window.
+void cover_screen(QWidget *form, bool whole)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form->setGeometry(whole ? screen->geometry() : screen->availableGeometry());
+}
+
+}
+
 void apply_window_mode(QWidget *form)
 {
     const bool windowed = get_registry_value("windowed", QString()) == "1";
@@ -37,13 +48,13 @@ void apply_window_mode(QWidget *form)
         }
     }
     const Qt::WindowStates others = form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    cover_screen(form, !windowed);
     form->setWindowState(others | (windowed ? Qt::WindowMaximized : Qt::WindowFullScreen));
 }
 
 void maximize_window(QWidget *form)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form->setGeometry(screen->availableGeometry());
+    cover_screen(form, false);
     form->setWindowState(Qt::WindowMaximized);
 }
 
