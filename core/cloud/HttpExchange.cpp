@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -86,6 +87,173 @@ THttpResult result_of(QNetworkReply *reply, bool timedOut, bool requestSent)
     }
 }
 
+// An answer read off the socket: status line, headers and body, and whether the body is whole.
+struct TRawAnswer
+{
+    bool head = false;
+    bool whole = false;
+    int status = 0;
+    QString reason;
+    QByteArray content_type;
+    QByteArray body;
+};
+
+// A chunked body decoded; false while it is not whole.
+bool dechunk(const QByteArray &raw, QByteArray &body)
+{
+    body.clear();
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype line_end = raw.indexOf("\r\n", at);
+        if (line_end < 0)
+            return false;
+        bool number = false;
+        const qsizetype size = raw.mid(at, line_end - at).split(';').first().trimmed().toLongLong(&number, 16);
+        if (!number)
+            return false;
+        at = line_end + 2;
+        if (size == 0)
+            return true;
+        if (raw.size() < at + size + 2)
+            return false;
+        body += raw.mid(at, size);
+        at += size + 2;
+    }
+}
+
+TRawAnswer parse_raw_answer(const QByteArray &raw, bool closed)
+{
+    TRawAnswer answer;
+    const qsizetype head_end = raw.indexOf("\r\n\r\n");
+    if (head_end < 0)
+        return answer;
+    const QList<QByteArray> lines = raw.left(head_end).split('\n');
+    const QList<QByteArray> status = lines.first().trimmed().split(' ');
+    if (status.size() < 2 || !status.first().startsWith("HTTP/"))
+        return answer;
+    answer.head = true;
+    answer.status = status.at(1).toInt();
+    answer.reason = QString::fromLatin1(lines.first().trimmed()).section(' ', 2);
+    qint64 length = -1;
+    bool chunked = false;
+    for (const QByteArray &line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length")
+            length = value.toLongLong();
+        else if (name == "transfer-encoding")
+            chunked = value.toLower().contains("chunked");
+        else if (name == "content-type")
+            answer.content_type = value;
+    }
+    const QByteArray rest = raw.mid(head_end + 4);
+    if (chunked) {
+        answer.whole = dechunk(rest, answer.body);
+    } else if (length >= 0) {
+        answer.body = rest.left(length);
+        answer.whole = rest.size() >= length;
+    } else {
+        answer.body = rest;
+        answer.whole = closed;
+    }
+    return answer;
+}
+
+QByteArray raw_request(const THttpRequest &request)
+{
+    const QUrl &url = request.url;
+    QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (url.hasQuery())
+        path += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray text = request.verb + ' ' + path + " HTTP/1.1\r\nHost: " + url.authority(QUrl::FullyEncoded).toLatin1()
+                      + "\r\nConnection: close\r\n";
+    if (!request.content_type.isEmpty())
+        text += "Content-Type: " + request.content_type + "\r\n";
+    if (request.verb != "GET")
+        text += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    return text + "\r\n" + request.body;
+}
+
+}
+
+THttpResult run_http_exchange_once(const THttpRequest &request)
+{
+    QTcpSocket socket;
+    QByteArray raw;
+    bool timedOut = false;
+    bool closed = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto restart = [&timer, &request] {
+        if (request.time_out > 0)
+            timer.start(request.time_out);
+    };
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
+        socket.write(raw_request(request));
+        restart();
+    });
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &loop, restart);
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        raw += socket.readAll();
+        restart();
+        if (parse_raw_answer(raw, false).whole)
+            loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            closed = true;
+        loop.quit();
+    });
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    restart();
+    socket.connectToHost(request.url.host(), quint16(request.url.port(80)));
+    {
+        const TMainThreadWait wait;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    raw += socket.readAll();
+    const bool connected = socket.state() == QAbstractSocket::ConnectedState || closed || !raw.isEmpty();
+    const QAbstractSocket::SocketError error = socket.error();
+    socket.abort();
+
+    const TRawAnswer answer = parse_raw_answer(raw, closed);
+    if (answer.head && answer.whole) {
+        THttpResult result;
+        result.status = answer.status;
+        result.bytes = answer.body;
+        result.body = decode_body(answer.body, answer.content_type);
+        if (answer.status < 200 || answer.status > 299) {
+            result.failure = THttpResult::Failure::Status;
+            result.error_text = QStringLiteral("HTTP/1.1 %1 %2").arg(answer.status).arg(answer.reason);
+        }
+        return result;
+    }
+    if (timedOut)
+        return connected ? failure(THttpResult::Failure::ReadTimeout, "Read timed out.")
+                         : failure(THttpResult::Failure::ConnectTimeout, "Connect timed out.");
+    if (answer.head)
+        return failure(THttpResult::Failure::Cut, QStringLiteral("Connection Closed Gracefully. (%1 of the answer)")
+                                                      .arg(answer.body.size()));
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        return failure(THttpResult::Failure::HostNotFound, "Socket Error # 11001\nHost not found.");
+    case QAbstractSocket::ConnectionRefusedError:
+        return failure(THttpResult::Failure::Refused, "Socket Error # 10061\nConnection refused.");
+    default:
+        return failure(THttpResult::Failure::Other, closed ? QStringLiteral("Connection closed without an answer.")
+                                                           : socket.errorString());
+    }
 }
 
 THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest &request)

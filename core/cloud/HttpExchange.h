@@ -41,6 +41,11 @@ struct THttpResult
 // certificates are verified against the system's roots. Never throws.
 THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest &request);
 
+// The same exchange over plain HTTP on a socket of its own, sent exactly once: the network manager sends a request
+// again when a connection closes before the answer, which would register a fiscal check twice. The answer is read
+// until the peer closes or its Content-Length or chunked body is whole.
+THttpResult run_http_exchange_once(const THttpRequest &request);
+
 // "name=value" texts as an HTML form body: each name and value percent-encoded as UTF-8 on its own,
 // so that no value can add a field. A text without "=" is a name with an empty value.
 QByteArray encode_form(const QStringList &params);

@@ -216,7 +216,8 @@ QString TDM_HTTP::postQuery_iKKM(const QString &ip, const QString &url, const QS
     request.body = encode_form(params);
     request.time_out = time_out;
     request.shared_cookies = false;
-    const THttpResult result = exchange(request);
+    // A check registered by the first send must not be registered again by a resend.
+    const THttpResult result = run_http_exchange_once(request);
     if (!result.ok()) {
         write_screen_log("ERROR! Ошибка! При POST запросе=" + target + " " + result.error_text);
         return result.failure == THttpResult::Failure::Status ? result.body : QString();

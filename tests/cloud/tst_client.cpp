@@ -75,6 +75,42 @@ private:
     QByteArray reply;
 };
 
+// A register's HTTP peer on its own thread: each connection gets the same raw bytes after the request, then is
+// closed; connections are counted until a second has not come for a while.
+class RawHttpPeer : public QThread
+{
+public:
+    explicit RawHttpPeer(const QByteArray &reply) : reply(reply)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        port = server.serverPort();
+        server.moveToThread(this);
+    }
+    quint16 port = 0;
+    int connections = 0;
+
+protected:
+    void run() override
+    {
+        while (server.waitForNewConnection(connections == 0 ? 10000 : 1500)) {
+            ++connections;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray request;
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+                request += socket->readAll();
+            socket->write(reply);
+            socket->waitForBytesWritten(5000);
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->waitForDisconnected(5000);
+        }
+    }
+
+private:
+    QTcpServer server;
+    QByteArray reply;
+};
+
 // A listening socket whose accept queue is full: a further connection attempt gets no answer at all.
 class SilentListener
 {
@@ -287,6 +323,36 @@ private slots:
         QCOMPARE(DM_HTTP->postQuery_iKKM(QStringLiteral("127.0.0.1:%1").arg(TestBackoffice::closedPort()), "/x", {},
                                          2000),
                  QString());
+    }
+
+    // The register's answer as it comes: whole by length, chunked or by the close; cut or missing it is no answer,
+    // and the post is never sent a second time.
+    void iKKMAnswerIsReadWholeAndSentOnce_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("by length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n12345") << "12345";
+        QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                               "3\r\n123\r\n2\r\n45\r\n0\r\n\r\n")
+                                 << "12345";
+        QTest::newRow("until the close") << QByteArray("HTTP/1.0 200 OK\r\n\r\n12345") << "12345";
+        QTest::newRow("error status") << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\n"
+                                                    "boom")
+                                      << "boom";
+        QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345") << "";
+        QTest::newRow("closed without an answer") << QByteArray() << "";
+    }
+
+    void iKKMAnswerIsReadWholeAndSentOnce()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, answer);
+        RawHttpPeer peer(reply);
+        peer.start();
+        QCOMPARE(DM_HTTP->postQuery_iKKM(QStringLiteral("127.0.0.1:%1").arg(peer.port), "/api", {"cash=950"}, 5000),
+                 answer);
+        QVERIFY(peer.wait(20000));
+        QCOMPARE(peer.connections, 1);
     }
 
     void jsonValue_data()

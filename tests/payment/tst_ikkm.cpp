@@ -227,7 +227,8 @@ private slots:
         int api = 0;
         for (const TestIkkm::Request &request : ikkm.requests())
             api += request.path == "/api";
-        QCOMPARE(api > 0, checkSent);
+        // A check goes out once, even when the register closed the connection without an answer.
+        QCOMPARE(api, checkSent ? 1 : 0);
         QCOMPARE(option("iKKMapiKey"), first_key);
         if (paid)
             QCOMPARE(shown_texts(seam), QStringList{"Нельзя оплатить счет другим типом оплаты  использую iKKM"});
