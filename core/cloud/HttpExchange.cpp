@@ -87,6 +87,21 @@ THttpResult result_of(QNetworkReply *reply, bool timedOut, bool requestSent)
     }
 }
 
+// The limit of one exchange is one of inactivity: connecting, then each pause in the data; every byte moved
+// restarts it. 0 is no limit of our own.
+struct TIdleLimit
+{
+    explicit TIdleLimit(int ms) : ms(ms) { timer.setSingleShot(true); }
+    void restart()
+    {
+        if (ms > 0)
+            timer.start(ms);
+    }
+    QTimer timer;
+    int ms;
+    bool passed = false;
+};
+
 // An answer read off the socket: status line, headers and body, and whether the body is whole.
 struct TRawAnswer
 {
@@ -183,15 +198,10 @@ THttpResult run_http_exchange_once(const THttpRequest &request)
 {
     QTcpSocket socket;
     QByteArray raw;
-    bool timedOut = false;
     bool closed = false;
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    const auto restart = [&timer, &request] {
-        if (request.time_out > 0)
-            timer.start(request.time_out);
-    };
+    TIdleLimit limit(request.time_out);
+    const auto restart = [&limit] { limit.restart(); };
     QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
         socket.write(raw_request(request));
         restart();
@@ -212,8 +222,8 @@ THttpResult run_http_exchange_once(const THttpRequest &request)
             closed = true;
         loop.quit();
     });
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
+    QObject::connect(&limit.timer, &QTimer::timeout, &loop, [&] {
+        limit.passed = true;
         loop.quit();
     });
     restart();
@@ -239,7 +249,7 @@ THttpResult run_http_exchange_once(const THttpRequest &request)
         }
         return result;
     }
-    if (timedOut)
+    if (limit.passed)
         return connected ? failure(THttpResult::Failure::ReadTimeout, "Read timed out.")
                          : failure(THttpResult::Failure::ConnectTimeout, "Connect timed out.");
     if (answer.head)
@@ -273,16 +283,10 @@ THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest
 
     QNetworkReply *reply = request.verb == "GET" ? manager->get(message)
                                                  : manager->sendCustomRequest(message, request.verb, request.body);
-    bool timedOut = false;
     bool requestSent = false;
     QEventLoop loop;
-    // The limit is one of inactivity: connecting, then each pause in the data; every byte moved restarts it.
-    QTimer timer;
-    timer.setSingleShot(true);
-    const auto restart = [&timer, &request] {
-        if (request.time_out > 0)
-            timer.start(request.time_out);
-    };
+    TIdleLimit limit(request.time_out);
+    const auto restart = [&limit] { limit.restart(); };
     QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&requestSent, &restart] {
         requestSent = true;
         restart();
@@ -291,8 +295,8 @@ THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, restart);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, restart);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&timedOut, reply] {
-        timedOut = true;
+    QObject::connect(&limit.timer, &QTimer::timeout, &loop, [&limit, reply] {
+        limit.passed = true;
         reply->abort();
     });
     restart();
@@ -301,7 +305,7 @@ THttpResult run_http_exchange(QNetworkAccessManager *manager, const THttpRequest
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
-    const THttpResult result = result_of(reply, timedOut, requestSent);
+    const THttpResult result = result_of(reply, limit.passed, requestSent);
     // Deleted now rather than later: a worker thread may run no event loop that would do it.
     delete reply;
     return result;

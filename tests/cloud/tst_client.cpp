@@ -40,17 +40,29 @@ void sign_in_with_post()
     QVERIFY2(answer.contains("\"type\":\"login\""), qPrintable(answer));
 }
 
-// A cash-control server on its own thread: the link blocks the caller's thread while it waits.
-class CashControlPeer : public QThread
+// A loopback server on its own thread, answering every connection with the same bytes: the clients under test
+// block the caller's thread while they wait.
+class LoopbackPeer : public QThread
 {
 public:
-    explicit CashControlPeer(const QByteArray &reply) : reply(reply)
+    explicit LoopbackPeer(const QByteArray &reply) : reply(reply)
     {
         server.listen(QHostAddress::LocalHost, 0);
         port = server.serverPort();
         server.moveToThread(this);
     }
     quint16 port = 0;
+
+protected:
+    QTcpServer server;
+    QByteArray reply;
+};
+
+// A cash-control server: one framed message in, the reply out.
+class CashControlPeer : public LoopbackPeer
+{
+public:
+    using LoopbackPeer::LoopbackPeer;
     QByteArray received;
 
 protected:
@@ -69,24 +81,14 @@ protected:
         socket->waitForBytesWritten(5000);
         socket->waitForDisconnected(5000);
     }
-
-private:
-    QTcpServer server;
-    QByteArray reply;
 };
 
-// A register's HTTP peer on its own thread: each connection gets the same raw bytes after the request, then is
-// closed; connections are counted until a second has not come for a while.
-class RawHttpPeer : public QThread
+// A register's HTTP peer: each connection gets the raw bytes after the request, then is closed; connections are
+// counted until a further one has not come for a while.
+class RawHttpPeer : public LoopbackPeer
 {
 public:
-    explicit RawHttpPeer(const QByteArray &reply) : reply(reply)
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        port = server.serverPort();
-        server.moveToThread(this);
-    }
-    quint16 port = 0;
+    using LoopbackPeer::LoopbackPeer;
     int connections = 0;
 
 protected:
@@ -105,10 +107,6 @@ protected:
                 socket->waitForDisconnected(5000);
         }
     }
-
-private:
-    QTcpServer server;
-    QByteArray reply;
 };
 
 // A listening socket whose accept queue is full: a further connection attempt gets no answer at all.
