@@ -1,6 +1,12 @@
 #pragma once
 
+#include "TestBackoffice.h"
+
+#include "core/base/RegistrySettings.h"
+#include "core/base/SessionState.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -11,6 +17,25 @@
 class TSignedTools
 {
 public:
+    // The start of a test program: the key pair, the emulator with the long-lived modules, the program folder.
+    bool open(TestBackoffice &backoffice)
+    {
+        if (!init() || !backoffice.open())
+            return false;
+        program_dir = resolve_program_dir();
+        return QDir().mkpath(program_dir);
+    }
+
+    // Before each test: the emulator cleared, and the workstation fetching its tools there and trusting the key.
+    bool reset(TestBackoffice &backoffice) const
+    {
+        if (!backoffice.reset())
+            return false;
+        set_registry_value("launcher_public_key", publicKeyHex());
+        set_registry_value("local_exe_url", backoffice.url());
+        return true;
+    }
+
     bool init()
     {
         if (sodium_init() < 0)

@@ -146,10 +146,7 @@ class TestEquipment : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(tools.init());
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-        program_dir = resolve_program_dir();
-        QDir().mkpath(program_dir);
+        QVERIFY2(tools.open(backoffice), qPrintable(backoffice.error()));
         show_on_display_slot = show_on_display;
     }
     void cleanupTestCase() { backoffice.close(); }
@@ -157,9 +154,7 @@ private slots:
     void init()
     {
         QFile::remove(RegistryStore::filePath(RegistryStore::Key::Main));
-        QVERIFY(backoffice.reset());
-        set_registry_value("launcher_public_key", tools.publicKeyHex());
-        set_registry_value("local_exe_url", backoffice.url());
+        QVERIFY(tools.reset(backoffice));
         DeviceDrivers::clearSettings();
         DeviceDrivers::setSetting("ports", "others", "none");
         DeviceDrivers::clearScale45Journal();

@@ -51,18 +51,13 @@ class TestTools : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(tools.init());
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-        program_dir = resolve_program_dir();
-        QDir().mkpath(program_dir);
+        QVERIFY2(tools.open(backoffice), qPrintable(backoffice.error()));
     }
     void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        set_registry_value("launcher_public_key", tools.publicKeyHex());
-        set_registry_value("local_exe_url", backoffice.url());
+        QVERIFY(tools.reset(backoffice));
         QFile::remove(program_dir + "/started.txt");
     }
 
