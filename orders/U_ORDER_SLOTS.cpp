@@ -7,7 +7,6 @@ std::function<bool(bool, bool, const QString &, int)> do_total_report_slot;
 std::function<void()> clear_object_links_slot;
 std::function<void(int, int)> set_request_status_order_slot;
 
-std::function<void(const QString &, const QString &, int)> show_on_display_slot;
 std::function<bool(int, const QString &, const order_header_struct &, complex_array_type &, double &, double &)>
     show_combo_form_slot;
 std::function<bool(const order_header_struct &, int, complex_array_type &, double)> show_materials_form_slot;

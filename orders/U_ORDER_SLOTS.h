@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mainwin/U_MAIN_SLOTS.h"   // show_on_display_slot
 #include "orders/U_SALES.h"
 
 #include <QSqlDatabase>
@@ -32,9 +33,6 @@ extern std::function<void()> clear_object_links_slot;
 extern std::function<void(int order_id, int status)> set_request_status_order_slot;
 
 // --- The order screen ---------------------------------------------------------------------------------------------
-
-// Two texts on the customer display (payment); empty: nothing shown, as without a display.
-extern std::function<void(const QString &line1, const QString &line2, int two_rows)> show_on_display_slot;
 
 // The combo dialog for the item: true with the chosen parts, the combo's price and its quantity. Empty: false, as a
 // cancelled dialog.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -32,6 +33,18 @@ void raiseWhenSet(const QString &driver, const QString &key)
         throw DeviceError(text);
 }
 
+struct Scale45Journal
+{
+    QMutex lock;
+    QStringList members;
+};
+
+Scale45Journal &scale45Journal()
+{
+    static Scale45Journal journal;
+    return journal;
+}
+
 class SimulatedScale45 : public IScale45
 {
 public:
@@ -46,6 +59,12 @@ public:
     }
 
     double Weight() const override { return weight; }
+
+    void ShowProperties() override
+    {
+        QMutexLocker locked(&scale45Journal().lock);
+        scale45Journal().members << QStringLiteral("ShowProperties");
+    }
 
 private:
     bool enabled = false;
@@ -144,6 +163,18 @@ std::unique_ptr<IScale45> createScale45()
 std::unique_ptr<IScale> createMassaK(const QString &driver)
 {
     return create<IScale, SimulatedMassaK>(driver, driver);
+}
+
+QStringList scale45Journal()
+{
+    QMutexLocker locked(&::scale45Journal().lock);
+    return ::scale45Journal().members;
+}
+
+void clearScale45Journal()
+{
+    QMutexLocker locked(&::scale45Journal().lock);
+    ::scale45Journal().members.clear();
 }
 
 QString settingsPath()

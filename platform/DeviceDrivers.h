@@ -177,6 +177,7 @@ public:
     virtual void setDeviceEnabled(bool enabled) = 0;
     virtual void ReadWeight() = 0;
     virtual double Weight() const = 0;   // kilograms, of the last reading
+    virtual void ShowProperties() = 0;   // the driver's own settings dialog
 };
 
 // IScale, the Massa-K scales driver (both model ranges). Answers of 0 mean success.
@@ -234,6 +235,10 @@ QString settingsPath();
 QVariant setting(const QString &driver, const QString &key, const QVariant &fallback = {});
 void setSetting(const QString &driver, const QString &key, const QVariant &value);
 void clearSettings();
+
+// The members the simulated Shtrih-SLIM scales were told since they were last cleared ("ShowProperties").
+QStringList scale45Journal();
+void clearScale45Journal();
 
 // What the simulated ATOL register has printed since it was last cleared, one entry per line, "<cut>" for a cut.
 QStringList fprnM45Journal();

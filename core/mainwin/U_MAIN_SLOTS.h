@@ -37,6 +37,12 @@ extern std::function<void()> show_chat_form_slot;
 extern std::function<void()> show_settings_form_slot;
 // The reload of a closed order for sending again (orders), from the settings window; empty: the button does nothing.
 extern std::function<bool()> show_reload_order_form_slot;
+// The upload of goods with their PLU codes to the Massa-K label scales, from the settings window; empty: its button
+// is disabled.
+extern std::function<void()> show_upload_massa_k_form_slot;
+// Two texts on the customer display (payment), for the order screen and the settings window; empty: nothing shown,
+// as without a display.
+extern std::function<void(const QString &line1, const QString &line2, int two_rows)> show_on_display_slot;
 
 // --- Periodic work, threads and checks ---------------------------------------------------------------------------
 

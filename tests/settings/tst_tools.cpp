@@ -1,6 +1,7 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "SettingsWindowTest.h"
+#include "SignedTools.h"
 #include "TestEnvironment.h"
 
 #include "core/base/RegistrySettings.h"
@@ -18,32 +19,20 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <sodium.h>
-
 // The tools fetched from the back office, the report designer and the self-tests.
 class TestTools : public QObject
 {
     Q_OBJECT
 
     TestBackoffice backoffice;
-    QByteArray publicKey, secretKey;
-
-    QByteArray sign(const QByteArray &data) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(data.constData()), data.size(),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
-        return signature;
-    }
+    TSignedTools tools;
 
     // A tool on the back office; a program leaves a line in "started.txt" of the program folder when run.
     QByteArray publish(const QString &name, bool goodSignature = true)
     {
         const QByteArray script = "#!/bin/sh\necho " + name.toUtf8() + " >> \"$(dirname \"$0\")/started.txt\"\n";
-        const QString folder = backoffice.toolsFolder();
-        write_test_file(folder + "/" + name, script);
-        write_test_file(folder + "/" + name + ".sig", goodSignature ? sign(script) : sign("something else"));
+        if (!tools.publish(backoffice.toolsFolder(), name, script, goodSignature))
+            qFatal("cannot publish %s", qPrintable(name));
         return script;
     }
 
@@ -62,22 +51,13 @@ class TestTools : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(sodium_init() >= 0);
-        publicKey.resize(crypto_sign_PUBLICKEYBYTES);
-        secretKey.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                            reinterpret_cast<unsigned char *>(secretKey.data()));
-        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
-        program_dir = resolve_program_dir();
-        QDir().mkpath(program_dir);
+        QVERIFY2(tools.open(backoffice), qPrintable(backoffice.error()));
     }
     void cleanupTestCase() { backoffice.close(); }
 
     void init()
     {
-        QVERIFY(backoffice.reset());
-        set_registry_value("launcher_public_key", QString::fromLatin1(publicKey.toHex()));
-        set_registry_value("local_exe_url", backoffice.url());
+        QVERIFY(tools.reset(backoffice));
         QFile::remove(program_dir + "/started.txt");
     }
 

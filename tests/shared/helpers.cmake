@@ -1,5 +1,6 @@
 # Stub libraries of the program folder: for the shared routines' tests the relay board (whole and without its
-# switch entry) and a loyalty plug-in (working and without its entry); for the payment tests the card terminal, the
+# switch entry) and a loyalty plug-in (working and without its entry); for the equipment settings the relay board
+# and the camera library (whole and without its entry); for the payment tests the card terminal, the
 # payment service and a loyalty plug-in answering from a file beside them (and variants without an entry).
 set(shared_stub_dir ${CMAKE_CURRENT_LIST_DIR}/stubs)
 function(program_stub tests target source)
@@ -15,7 +16,7 @@ function(program_stub tests target source)
     target_compile_definitions(${test} PRIVATE ${macro}="$<TARGET_FILE:${target}>")
   endforeach()
 endfunction()
-program_stub(tst_shared_libraries stub_pwr8 pwr8_stub.c)
+program_stub("tst_shared_libraries;tst_settings_equipment" stub_pwr8 pwr8_stub.c)
 program_stub(tst_shared_libraries stub_pwr8_no_set pwr8_stub.c PWR8_WITHOUT_SET)
 program_stub(tst_shared_libraries stub_loyalty loyalty_stub.c)
 program_stub(tst_shared_libraries stub_loyalty_no_entry loyalty_stub.c LOYALTY_WITHOUT_ENTRY)
@@ -25,3 +26,5 @@ program_stub("${payment_stub_tests}" stub_pos_terminal_no_payd pos_terminal_stub
 program_stub("${payment_stub_tests}" stub_senim senim_stub.c)
 program_stub("${payment_stub_tests}" stub_senim_login_only senim_stub.c SENIM_LOGIN_ONLY)
 program_stub("${payment_stub_tests}" stub_loyalty_file loyalty_file_stub.c)
+program_stub(tst_settings_equipment stub_client_photo client_photo_stub.c)
+program_stub(tst_settings_equipment stub_client_photo_no_entry client_photo_stub.c CLIENT_PHOTO_WITHOUT_ENTRY)

@@ -3,6 +3,7 @@
 #include "core/base/kumbrexLogs.h"
 #include "core/base/RegistrySettings.h"
 #include "core/database/U_DM_BASE.h"
+#include "core/point/LocalTools.h"
 #include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_KEY_BOARD.h"
 
@@ -110,6 +111,15 @@ int number_or(const QString &text, int fallback)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : fallback;
+}
+
+void fetch_library(const QString &file_name)
+{
+    try {
+        run_local_exe(file_name);
+    } catch (const std::exception &error) {
+        report_error("Не удалось загрузить " + file_name + ": ", error);
+    }
 }
 
 void run_waiting(const std::function<void()> &work)

@@ -40,5 +40,8 @@ QPushButton *add_button(QBoxLayout *layout, const char *name, const QString &cap
 // A whole number of a text, fallback when it is not one.
 int number_or(const QString &text, int fallback);
 
+// Puts a library of the program folder in place when it is missing; a failed download goes to the screen log.
+void fetch_library(const QString &file_name);
+
 // Runs the work under the waiting popup, which closes on every path; an error passes on.
 void run_waiting(const std::function<void()> &work);

@@ -5,14 +5,19 @@
 #include "core/base/SessionState.h"
 #include "core/mainwin/settings/AccountMaintenance.h"
 #include "core/mainwin/settings/SettingsAccountPage.h"
+#include "core/mainwin/settings/SettingsCameraPage.h"
 #include "core/mainwin/settings/SettingsCookPage.h"
+#include "core/mainwin/settings/SettingsDisplayPage.h"
 #include "core/mainwin/settings/SettingsGeneralPage.h"
 #include "core/mainwin/settings/SettingsHotKeysPage.h"
 #include "core/mainwin/settings/SettingsLogPage.h"
+#include "core/mainwin/settings/SettingsPosuaPage.h"
 #include "core/mainwin/settings/SettingsQueries.h"
 #include "core/mainwin/settings/SettingsReceiptPage.h"
 #include "core/mainwin/settings/SettingsRemotePage.h"
+#include "core/mainwin/settings/SettingsScalesPage.h"
 #include "core/mainwin/settings/SettingsSyncPage.h"
+#include "core/mainwin/settings/SettingsVideoPage.h"
 #include "core/mainwin/settings/SettingsViewPage.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
@@ -20,6 +25,7 @@
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/U_KEY_BOARD.h"
 #include "core/touch/WindowPresentation.h"
+#include "platform/ComPorts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -36,7 +42,7 @@ TFM_LOCAL_SETTINGS *FM_LOCAL_SETTINGS = nullptr;
 
 namespace {
 
-// Tabs whose pages belong to the equipment settings: they stand, captioned and disabled, until those are built.
+// Tabs whose pages belong to settings not built yet: they stand, captioned and disabled.
 QWidget *disabled_page(const char *name)
 {
     auto *page = new QWidget;
@@ -102,17 +108,22 @@ TFM_LOCAL_SETTINGS::TFM_LOCAL_SETTINGS(QWidget *parent) : QDialog(parent)
 
 QWidget *TFM_LOCAL_SETTINGS::build_equipment_tab()
 {
-    auto *PageControl2 = new QTabWidget;
+    PageControl2 = new QTabWidget;
     PageControl2->setObjectName("PageControl2");
-    const std::pair<const char *, const char *> pages[] = {
-        {"tab_fiscal", "Фискальные принтеры"}, {"tab_scales", "Весы"},
-        {"tab_display", "Дисплей покупателя"}, {"tab_posua", "Управление светом (POSUA)"},
-        {"tab_video", "Видео контроль"},       {"tab_camera", "Камера"},
-    };
-    for (const auto &[name, caption] : pages) {
-        const int index = PageControl2->addTab(disabled_page(name), caption);
-        PageControl2->setTabEnabled(index, false);
-    }
+    PageControl2->setTabEnabled(PageControl2->addTab(disabled_page("tab_fiscal"), "Фискальные принтеры"), false);
+    tab_scales = new TSettingsScalesPage;
+    tab_display = new TSettingsDisplayPage;
+    tab_posua = new TSettingsPosuaPage;
+    tab_video = new TSettingsVideoPage;
+    tab_camera = new TSettingsCameraPage;
+    PageControl2->addTab(scrolled(tab_scales), "Весы");
+    PageControl2->addTab(tab_display, "Дисплей покупателя");
+    PageControl2->addTab(tab_posua, "Управление светом (POSUA)");
+    PageControl2->addTab(tab_video, "Видео контроль");
+    PageControl2->addTab(tab_camera, "Камера");
+    PageControl2->setCurrentIndex(1);
+    connect(PageControl2, &QTabWidget::currentChanged, this, &TFM_LOCAL_SETTINGS::PageControl2Change);
+    connect(tab_scales, &TSettingsScalesPage::portsWanted, this, &TFM_LOCAL_SETTINGS::scan_ports);
     return PageControl2;
 }
 
@@ -166,14 +177,21 @@ void TFM_LOCAL_SETTINGS::FormShow()
 {
     if (quality_visible == 0)
         apply_plain_display(this);
+    tab_scales->load_devices();
+    tab_display->load_devices();
     tab_sync->load_database_controls();
     PageControl1->setCurrentIndex(0);
     tab_general->load();
     tab_sync->load_registry_boxes();
     tab_receipts->load();
+    tab_scales->load();
+    tab_posua->load();
+    tab_camera->load();
     tab_cook->load_registry_boxes();
     tab_view->load();
     tab_account->load();
+    tab_display->load();
+    tab_video->load();
     tab_cook->load_options();
     try {
         load_key_names();
@@ -202,6 +220,20 @@ void TFM_LOCAL_SETTINGS::PageControl1Change(int index)
         tab_hot_keys->load_bindings();
     else if (page->isAncestorOf(tab_receipts))
         tab_receipts->fill_printer_lists();
+}
+
+void TFM_LOCAL_SETTINGS::PageControl2Change(int index)
+{
+    QWidget *page = PageControl2->widget(index);
+    if (page == tab_posua || (page == tab_video && tab_scales->old_model_ticked()))
+        scan_ports();
+}
+
+void TFM_LOCAL_SETTINGS::scan_ports()
+{
+    const QList<int> ports = scan_com_ports();
+    tab_scales->set_ports(ports);
+    tab_posua->set_ports(ports);
 }
 
 void TFM_LOCAL_SETTINGS::btn_closeClick()

@@ -7,13 +7,18 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TSettingsAccountPage;
+class TSettingsCameraPage;
 class TSettingsCookPage;
+class TSettingsDisplayPage;
 class TSettingsGeneralPage;
 class TSettingsHotKeysPage;
 class TSettingsLogPage;
+class TSettingsPosuaPage;
 class TSettingsReceiptPage;
 class TSettingsRemotePage;
+class TSettingsScalesPage;
 class TSettingsSyncPage;
+class TSettingsVideoPage;
 class TSettingsViewPage;
 
 // The settings window of one workstation: its twelve tabs, each control standing for one setting written when it
@@ -29,6 +34,7 @@ public:
 
 public slots:
     void PageControl1Change(int index);
+    void PageControl2Change(int index);
     void btn_closeClick();
     void btn_close_programClick();
     void btn_save_pwdClick();
@@ -44,6 +50,8 @@ private:
     QWidget *build_password_tab();
     QWidget *build_bottom_bar();
     void fill_info_memo();
+    // Fills the port lists of the scales and the light control with the COM ports that open.
+    void scan_ports();
 
     QTabWidget *PageControl1;
     TSettingsGeneralPage *tab_general;
@@ -55,6 +63,12 @@ private:
     TSettingsHotKeysPage *tab_hot_keys;
     TSettingsLogPage *tab_logs;
     TSettingsRemotePage *tab_remote;
+    QTabWidget *PageControl2;
+    TSettingsScalesPage *tab_scales;
+    TSettingsDisplayPage *tab_display;
+    TSettingsPosuaPage *tab_posua;
+    TSettingsVideoPage *tab_video;
+    TSettingsCameraPage *tab_camera;
     QPlainTextEdit *mProgramInfo;
     QLineEdit *Edit1;
     QWidget *pnl_bottom;
