@@ -5,5 +5,6 @@ CREATE TABLE t_order_object_tarif_link (
   order_id int(11) DEFAULT NULL,
   tarifid int(11) DEFAULT NULL,
   dt_stop datetime DEFAULT NULL,
-  PRIMARY KEY (id)
+  PRIMARY KEY (id),
+  UNIQUE KEY object_id (object_id)
 ) ENGINE=InnoDB

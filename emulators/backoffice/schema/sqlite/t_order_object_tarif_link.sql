@@ -4,5 +4,6 @@ CREATE TABLE t_order_object_tarif_link (
   dt DATETIME DEFAULT NULL,
   order_id int DEFAULT NULL,
   tarifid int DEFAULT NULL,
-  dt_stop DATETIME DEFAULT NULL
+  dt_stop DATETIME DEFAULT NULL,
+  UNIQUE (object_id)
 )
