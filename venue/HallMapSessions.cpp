@@ -5,6 +5,7 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
+#include "core/touch/U_FM_MESSAGE.h"
 #include "orders/U_SALES.h"
 #include "orders/U_WORK_BASE.h"
 #include "venue/HallMapLinks.h"
@@ -189,4 +190,83 @@ session_closing close_session(int object_id, bool use_income, const QDateTime &s
         write_screen_log(error_text(error));
     }
     return outcome;
+}
+
+QList<hall_tariff> table_tariffs(int object_id, const QDateTime &now)
+{
+    QSqlQuery query = run_query(con(),
+                                "SELECT st.id,st.name,st.interval_default,st.price_default FROM s_tarifs st "
+                                "JOIN t_object_tarif ot ON ot.tarifid=st.id WHERE ot.idobject=? AND st.dtstart<=? "
+                                "ORDER BY st.dtstart",
+                                {object_id, venue_datetime_text(con(), now)});
+    QList<hall_tariff> rows;
+    while (query.next())
+        rows << hall_tariff{query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(),
+                            query.value(3).toDouble()};
+    return rows;
+}
+
+QList<hall_game_order> open_unprinted_orders()
+{
+    QSqlQuery query = run_query(con(),
+                                "SELECT d.id,d.idout,c.name,d.barcode FROM d_order d LEFT JOIN s_clients c "
+                                "ON c.id=d.clientid WHERE d.changeid=? AND d.printed=0 AND d.closed=0 ORDER BY d.id",
+                                {DM_BASE->get_change_id()});
+    QList<hall_game_order> rows;
+    while (query.next())
+        rows << hall_game_order{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                                query.value(3).toString()};
+    return rows;
+}
+
+QString tarif_was_end_text(int order_id)
+{
+    QSqlQuery order = run_query(con(), "SELECT idout,note,clientid,objectid FROM d_order WHERE id=?", {order_id});
+    QString number, note, table = QStringLiteral("Нет"), client = QStringLiteral("НЕ ВЫБРАНО");
+    if (order.next()) {
+        number = order.value(0).toString();
+        note = order.value(1).toString();
+        QSqlQuery name = run_query(con(), "SELECT name FROM s_objects WHERE id=?", {order.value(3).toInt()});
+        if (name.next())
+            table = name.value(0).toString();
+        name = run_query(con(), "SELECT name FROM s_clients WHERE id=?", {order.value(2).toInt()});
+        if (name.next())
+            client = name.value(0).toString();
+    }
+    return "Время вышло!\r\nСчет № " + number + "\r\n Прим: " + note + "\r\n Объект: " + table + "\r\n Клиент: "
+           + client;
+}
+
+QList<int> pending_finished_orders()
+{
+    QSqlQuery query = run_query(con(), "SELECT f.orderid,d.printed FROM t_order_object_tarif_link_finished f "
+                                       "LEFT JOIN d_order d ON d.id=f.orderid ORDER BY f.id");
+    QList<int> orders;
+    while (query.next())
+        if (query.value(1).toInt() != 1)
+            orders << query.value(0).toInt();
+    return orders;
+}
+
+void check_posua_lights()
+{
+    if (use_posua != 1)
+        return;
+    bool numeric = false;
+    const int port = get_registry_value("posua_port", QString()).remove("COM").toInt(&numeric);
+    if (!numeric)
+        return;
+    try {
+        QSqlQuery query = run_query(con(), "SELECT o.pos_port FROM t_order_object_tarif_link l "
+                                           "JOIN s_objects o ON o.id=l.object_id ORDER BY l.id");
+        while (query.next()) {
+            const quint8 channel = quint8(query.value(0).toInt());
+            if (!pwr8_command("openPortN", port, 0, false))
+                continue;
+            if (!pwr8_command("getPWRStateN", port, channel, false) && pwr8_command("openPortN", port, 0, false))
+                pwr8_command("setPWRStateN", port, channel, true);
+        }
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
+    }
 }

@@ -46,5 +46,34 @@ enum class session_closing {
 // session's start to now without use_income), sets the time-is-up mark, then switches the relay off.
 session_closing close_session(int object_id, bool use_income, const QDateTime &start, const QDateTime &end);
 
+// A tariff allowed at a table.
+struct hall_tariff
+{
+    int id = 0;
+    QString name;
+    int interval = 0;
+    double price = 0;
+};
+// The tariffs of the table that have started by now, earliest first.
+QList<hall_tariff> table_tariffs(int object_id, const QDateTime &now);
+
+// An open order of this shift not printed yet, of any employee.
+struct hall_game_order
+{
+    int id = 0;
+    QString number;
+    QString client_name;
+    QString barcode;
+};
+QList<hall_game_order> open_unprinted_orders();
+
+// The time-is-up notice's text for the order.
+QString tarif_was_end_text(int order_id);
+// The orders of closed sessions whose bill is not printed yet.
+QList<int> pending_finished_orders();
+
+// Switches on the relay channel of every table with a running session whose channel is off; shows its errors.
+void check_posua_lights();
+
 // Switches the table's relay channel when the relay is in use; false when the library refused.
 bool switch_table_relay(int object_id, bool on);

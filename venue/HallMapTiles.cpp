@@ -121,13 +121,21 @@ QList<hall_tile_row> hall_tile_rows(int location_id)
     return rows;
 }
 
-QList<hall_order_row> hall_open_orders()
+QList<hall_order_row> hall_open_orders(bool game, int object_id)
 {
-    QSqlQuery query = run_query(
-        DM_BASE->dbConnect(),
+    QString statement = QStringLiteral(
         "SELECT d.id,d.objectid,d.idout,c.name,d.note,d.closed,d.printed,d.sumfromclient FROM d_order d "
-        "LEFT JOIN s_clients c ON c.id=d.clientid WHERE d.changeid=? AND d.closed=0 AND d.employeeid=?",
-        {DM_BASE->get_change_id(), current_emp_id});
+        "LEFT JOIN s_clients c ON c.id=d.clientid");
+    QVariantList values;
+    if (game)
+        statement += QStringLiteral(" LEFT JOIN t_order_object_tarif_link l ON l.order_id=d.id");
+    statement += QStringLiteral(" WHERE d.changeid=? AND d.closed=0 AND d.employeeid=?");
+    values << DM_BASE->get_change_id() << current_emp_id;
+    if (game && object_id > 0) {
+        statement += QStringLiteral(" AND (l.object_id=? OR d.objectid=?)");
+        values << object_id << object_id;
+    }
+    QSqlQuery query = run_query(DM_BASE->dbConnect(), statement, values);
     QList<hall_order_row> rows;
     while (query.next())
         rows << hall_order_row{query.value(0).toInt(),

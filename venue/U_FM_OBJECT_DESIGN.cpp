@@ -14,6 +14,8 @@
 #include "venue/HallMapTiles.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QTextEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -79,7 +81,17 @@ TFM_OBJECT_DESIGN::TFM_OBJECT_DESIGN(QWidget *parent)
       btn_auto_place(hall_button("btn_auto_place", "Разместить столы", panel_design_bar)),
       label1(new QLabel(panel_design_bar)), btn_list_orders(hall_button("btn_list_orders", "Список счетов", this)),
       btn_close(hall_button("btn_close", "Закрыть карту ресторана", this)), smart_message(new TSmartMessage(this)),
-      tmr_clock(new QTimer(this))
+      tmr_clock(new QTimer(this)), tab_status(new QWidget),
+      btn_start_session(hall_button("btn_start_session", "Начать сессию", tab_status)),
+      grp_options(new QGroupBox("Опции сессии", tab_status)), chk_fix_time(new QCheckBox("Время сессии", grp_options)),
+      edt_h_timeout(new QLineEdit("0", grp_options)), edt_m_timeout(new QLineEdit("0", grp_options)),
+      lbl_sum(new QLabel("Сумма:", grp_options)), btn_extend(hall_button("btn_extend", "Продлить", tab_status)),
+      btn_view_session(hall_button("btn_view_session", "Просмотреть счет", tab_status)),
+      btn_close_planned(hall_button("btn_close_planned", "Закрыть сессию плановым временем", tab_status)),
+      btn_close_session(hall_button("btn_close_session", "Закрыть сессию", tab_status)),
+      memo_status(new QTextEdit(tab_status)), chk_end_message(new QCheckBox("Уведомление о закрытии сессии", this)),
+      tmr_calc(new QTimer(this)), tmr_auto_close_games(new QTimer(this)), tmr_show_finished_msg(new QTimer(this)),
+      TimerSplash(new QTimer(this)), Timer1(new QTimer(this))
 {
     setObjectName("FM_OBJECT_DESIGN");
     setWindowTitle("Дизайнер столов");
@@ -106,6 +118,7 @@ TFM_OBJECT_DESIGN::TFM_OBJECT_DESIGN(QWidget *parent)
     layout->addLayout(middle, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(panel_design_bar, 1);
+    bottom->addWidget(chk_end_message);
     bottom->addWidget(chk_hide);
     bottom->addWidget(btn_list_orders);
     bottom->addWidget(btn_close);
@@ -183,9 +196,8 @@ void TFM_OBJECT_DESIGN::build_right_panel()
         layout->addWidget(button);
     }
     PageControl1->addTab(orders, "Счета");
-    auto *status = new QWidget;
-    status->setObjectName("tab_status");
-    PageControl1->addTab(status, "Статус объекта");
+    build_status_tab(tab_status);
+    PageControl1->addTab(tab_status, "Статус объекта");
     auto *panel = new QVBoxLayout(PanelRt);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(PageControl1);
@@ -244,6 +256,7 @@ void TFM_OBJECT_DESIGN::prepare(const QString &mode, int object_id, int order_id
     chk_hide->setChecked(hidden);
     PanelRt->setFixedWidth(hidden ? 0 : right_panel_width);
     apply_mode();
+    apply_game_mode();
     try {
         if (type_ == QLatin1String("create"))
             fill_designer_grids();
@@ -350,6 +363,12 @@ void TFM_OBJECT_DESIGN::remove_tiles()
         tile->deleteLater();
     }
     tiles.clear();
+    for (QCheckBox *box : std::as_const(selection_boxes)) {
+        box->hide();
+        box->setObjectName(QString());
+        box->deleteLater();
+    }
+    selection_boxes.clear();
 }
 
 QPushButton *TFM_OBJECT_DESIGN::create_tile(const hall_tile_row &row, const QString &orders_text, int status)
@@ -375,6 +394,8 @@ QPushButton *TFM_OBJECT_DESIGN::create_tile(const hall_tile_row &row, const QStr
         if (type_ == QLatin1String("create"))
             badge->installEventFilter(this);
     }
+    if (type_ == QLatin1String("game"))
+        add_selection_box(tile, row.object_id);
     tile->show();
     tiles << tile;
     return tile;
@@ -390,6 +411,8 @@ void TFM_OBJECT_DESIGN::tileClick(QPushButton *tile)
         waiter_tile(object_id);
     else if (type_ == QLatin1String("create"))
         remove_tile(object_id);
+    else if (type_ == QLatin1String("game"))
+        game_tile(object_id);
     clickedBTN = nullptr;
     div_objects->setFocus();
 }
@@ -449,7 +472,7 @@ void TFM_OBJECT_DESIGN::refresh_orders()
     const int remembered = grid_orders->currentRow();
     QList<hall_order_row> rows;
     try {
-        rows = hall_open_orders();
+        rows = hall_open_orders(type_ == QLatin1String("game"), selected_object());
     } catch (const std::exception &error) {
         write_screen_log(error_text(error));
     }
@@ -483,24 +506,45 @@ void TFM_OBJECT_DESIGN::btn_nextClick()
 
 void TFM_OBJECT_DESIGN::btn_new_orderClick()
 {
-    open_order(0, 0, 0);
+    if (type_ == QLatin1String("game")) {
+        // The order screen takes a new order of the tariff station as the waiter's.
+        const int table = selected_object();
+        current_interface = 3;
+        open_order(0, 0, table);
+        current_interface = 11;
+    } else {
+        open_order(0, 0, 0);
+    }
 }
 
 void TFM_OBJECT_DESIGN::btn_show_orderClick()
 {
     const QTableWidgetItem *item = grid_orders->item(grid_orders->currentRow(), 0);
     const int order_id = item ? item->data(Qt::UserRole).toInt() : 0;
-    if (order_id >= 1)
+    if (order_id < 1)
+        return;
+    if (type_ == QLatin1String("game")) {
+        bool running = false;
+        try {
+            running = order_in_game(order_id);
+        } catch (const std::exception &error) {
+            write_screen_log(error_text(error));
+        }
+        open_session_order(order_id, !running);
+    } else {
         open_order(current_interface, order_id, 0);
+    }
 }
 
 void TFM_OBJECT_DESIGN::PageControl1Change(int index)
 {
-    if (index == 1 && type_ == QLatin1String("of")) {
+    if (index == 1 && selected_object() == 0) {
         // The waiter's tiles cannot be selected: there is no object whose status to show.
-        PageControl1->setCurrentIndex(0);
-        show_smart_message(smart_message, "Не выбран объект...", 30, Qt::black);
+        no_selection();
+    } else if (index == 1) {
+        show_object_status();
     } else if (index == 0) {
+        tmr_calc->stop();
         refresh_orders();
     }
 }
@@ -550,6 +594,10 @@ void TFM_OBJECT_DESIGN::resizeEvent(QResizeEvent *event)
 
 bool TFM_OBJECT_DESIGN::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && (watched == edt_h_timeout || watched == edt_m_timeout)) {
+        duration_click(static_cast<QLineEdit *>(watched));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress && (watched == obj_height || watched == obj_widht)) {
         default_size_click(static_cast<QLineEdit *>(watched));
         return true;

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
+class QTextEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +51,19 @@ public slots:
     void chk_hideClick();
     void PageControl1Change(int index);
     void tmr_clockTimer();
+    // Timed tables ("game", U_FM_OBJECT_DESIGN_GAME.cpp).
+    void btn_start_sessionClick();
+    void btn_extendClick();
+    void btn_view_sessionClick();
+    void btn_close_sessionClick();
+    void btn_close_plannedClick();
+    void chk_fix_timeClick();
+    void chk_end_messageClick();
+    void tmr_calcTimer();
+    void tmr_auto_close_gamesTimer();
+    void tmr_show_finished_msgTimer();
+    void TimerSplashTimer();
+    void Timer1Timer();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -73,6 +88,22 @@ private:
     void open_order(int mode, int order_id, int object_id);
     void refresh_orders();
     void move_orders_row(int step);
+
+    // Timed tables (U_FM_OBJECT_DESIGN_GAME.cpp).
+    void build_status_tab(QWidget *tab);
+    void apply_game_mode();
+    void add_selection_box(QPushButton *tile, int object_id);
+    void selection_boxToggled(QCheckBox *box, bool checked);
+    int selected_object() const;
+    void select_only(int object_id);
+    void game_tile(int object_id);
+    void no_selection();
+    void show_object_status();
+    int duration_minutes() const;
+    void duration_click(QLineEdit *field);
+    void show_forecast();
+    void close_now(bool planned);
+    void open_session_order(int order_id, bool as_waiter);
 
     // The designer (U_FM_OBJECT_DESIGN_CREATE.cpp).
     void fill_designer_grids();
@@ -125,6 +156,27 @@ private:
     TBigButton *btn_close;
     TSmartMessage *smart_message;
     QTimer *tmr_clock;
+    // Timed tables.
+    QList<QCheckBox *> selection_boxes;
+    QWidget *tab_status;
+    TBigButton *btn_start_session;
+    QGroupBox *grp_options;
+    QCheckBox *chk_fix_time;
+    QLineEdit *edt_h_timeout;
+    QLineEdit *edt_m_timeout;
+    QLabel *lbl_sum;
+    TBigButton *btn_extend;
+    TBigButton *btn_view_session;
+    TBigButton *btn_close_planned;
+    TBigButton *btn_close_session;
+    QTextEdit *memo_status;
+    QCheckBox *chk_end_message;
+    QTimer *tmr_calc;
+    QTimer *tmr_auto_close_games;
+    QTimer *tmr_show_finished_msg;
+    QTimer *TimerSplash;
+    QTimer *Timer1;
+    int FlagSplash = 0;
 };
 
 // Opens the hall map in the mode; true when a table was chosen ("use"), with its name, id and service percent.

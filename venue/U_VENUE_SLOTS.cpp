@@ -3,6 +3,7 @@
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "venue/HallMapLinks.h"
+#include "venue/HallMapSessions.h"
 #include "venue/U_FM_OBJECT_DESIGN.h"
 #include "venue/U_FM_SALON_REGISTER.h"
 #include "venue/U_FM_URV.h"
@@ -19,4 +20,5 @@ void register_venue_slots()
     object_in_game_slot = object_in_game;
     get_object_tarif_id_slot = get_object_tarif_id;
     clear_session_finished_flag_slot = delete_session_finished_flag;
+    check_posua_lights_slot = check_posua_lights;
 }
