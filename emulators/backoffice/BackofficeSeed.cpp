@@ -66,12 +66,15 @@ void seed_point(TBackofficeTables &tables)
          "SearchInMenu", "warehouseid", "blockZeroSale", "cash_can_change_order", "idpointurv", "allowdividepaytype",
          "cumulativeTypePay", "organisation", "pwdorderunlock", "pwdrefuse", "pwdDiscount", "pwdreturn",
          "pwdReportRemains", "pwdReportMaterial", "printorder", "printorderpay"},
-        {{point_id, "Кафе \"Демо\"", "Кафе \"Демо\"", "г. Алматы, пр. Абая, 10", 1, menu_id, 0, 1, 2, 1, 10, 0, 1, 0,
+        {{point_id, "Кафе \"Демо\"", "Кафе \"Демо\"", "г. Алматы, пр. Абая, 10", 1, menu_id, 0, 1, 2, 1, 10, 0, 1, 1,
           1, 1, 1, 1, 1, 1, 1, 3, 1, password, password, password, password, password, password, 1, 1}});
     put(tables, "s_pointurv", {"id", "name", "id_location"}, {{1, "Проходная", 1}});
     put(tables, "s_location", {"id", "name", "pointid"}, {{1, "Зал", point_id}, {2, "Терраса", point_id}});
-    put(tables, "s_objects", {"id", "name", "servicepercent", "locationid"},
-        {{1, "Стол 1", -1, 1}, {2, "Стол 2", -1, 1}, {3, "Стол 3", -1, 1}, {4, "Терраса 1", 15, 2}});
+    // The hall map shows the tables; each has a relay channel of its own, stored numbered from 0.
+    put(tables, "s_objects", {"id", "name", "servicepercent", "locationid", "pos_port"},
+        {{1, "Стол 1", -1, 1, 0}, {2, "Стол 2", -1, 1, 1}, {3, "Стол 3", -1, 1, 2}, {4, "Терраса 1", 15, 2, 3},
+         {5, "Стол 4", -1, 1, 4}, {6, "Стол 5", -1, 1, 5}, {7, "Стол 6", -1, 1, 6}, {8, "Стол 7", -1, 1, 7},
+         {9, "Стол 8", -1, 1, QVariant()}, {10, "Стол 9", -1, 1, QVariant()}});
     // A table rented by the hour: a day window and a night window across midnight, the default price between them.
     put(tables, "s_tarifs", {"id", "name", "interval_default", "price_default"}, {{1, "Бильярд", 60, 2000}});
     put(tables, "t_tarifs",

@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(states.value("s_pictures").value("dt_edit").toString(), QString("0"));
         QCOMPARE(states.value("s_pictures").value("hash_sum").toString(), QString());
         QCOMPARE(states.value("s_objects").value("dt_edit").toString(), option(db, "s_objects"));
-        QCOMPARE(states.value("s_objects").value("hash_sum").toString(), QString("10"));
+        QCOMPARE(states.value("s_objects").value("hash_sum").toString(), QString("55"));
         QVERIFY(!option(db, "dt_recieved").isEmpty());
 
         // A table whose checksum cannot be read is left out and holds up no other.
@@ -258,7 +258,7 @@ private slots:
             asked << request.field("type");
         QCOMPARE(asked, requested);
         QCOMPARE(screen_lines_with("Нет интернет подключения, попытка № ").size(), qsizetype(failing));
-        QCOMPARE(count(db, "s_objects"), requested.isEmpty() ? 0 : 4);
+        QCOMPARE(count(db, "s_objects"), requested.isEmpty() ? 0 : 10);
     }
 };
 

@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(count(db, "s_employee"), 5);
         QCOMPARE(count(db, "s_items"), 17);
         QCOMPARE(count(db, "t_menu_items"), 15);
-        QCOMPARE(count(db, "s_objects"), 4);
+        QCOMPARE(count(db, "s_objects"), 10);
         QCOMPARE(count(db, "s_clients"), 0);
         QVERIFY(!option(db, "s_items").isEmpty());
         QCOMPARE(main_part<QLabel>("lbl_last_sync")->text(),
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(db.scalar("SELECT price FROM s_items WHERE id=12").toDouble(), 800.0);
         QVERIFY(option(db, "s_items") > items_mark);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM s_objects WHERE id=3").toInt(), 0);
-        QCOMPARE(count(db, "s_objects"), 3);
+        QCOMPARE(count(db, "s_objects"), 9);
         QCOMPARE(count(db, "s_clients"), 4);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM z_strange_actions WHERE action=11").toInt(), 2);
 

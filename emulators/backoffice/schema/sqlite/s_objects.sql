@@ -3,5 +3,6 @@ CREATE TABLE s_objects (
   name TEXT,
   servicepercent INTEGER,
   locationid INTEGER,
+  pos_port INTEGER DEFAULT 0,
   PRIMARY KEY (id)
 )
