@@ -18,6 +18,7 @@ std::function<void()> show_coocked_form_slot;
 std::function<void()> show_chat_form_slot;
 std::function<void()> show_settings_form_slot;
 std::function<bool()> show_reload_order_form_slot;
+std::function<void()> show_upload_massa_k_form_slot;
 
 std::function<void()> sync_start_slot;
 std::function<void()> start_print_thread_slot;

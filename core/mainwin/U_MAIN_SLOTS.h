@@ -37,6 +37,8 @@ extern std::function<void()> show_chat_form_slot;
 extern std::function<void()> show_settings_form_slot;
 // The reload of a closed order for sending again (orders), from the settings window; empty: the button does nothing.
 extern std::function<bool()> show_reload_order_form_slot;
+// The Massa-K label scales upload (backroom), from the scales settings; empty: its button is disabled.
+extern std::function<void()> show_upload_massa_k_form_slot;
 
 // --- Periodic work, threads and checks ---------------------------------------------------------------------------
 
