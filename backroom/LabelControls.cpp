@@ -6,7 +6,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +47,12 @@ void LabelControls::fill_printers(QComboBox *combo)
 void LabelControls::store_printer(const QComboBox *combo)
 {
     set_registry_value(printer_setting, combo->currentText());
+}
+
+void LabelControls::cover_screen(QWidget *form)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form->setGeometry(screen->availableGeometry());
 }
 
 QStringList LabelControls::label_type_captions()

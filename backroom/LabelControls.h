@@ -20,6 +20,9 @@ void fill_printers(QComboBox *combo);
 // Keeps the chosen label printer.
 void store_printer(const QComboBox *combo);
 
+// The screen's whole area: a bare X server has no window manager to maximise the window.
+void cover_screen(QWidget *form);
+
 // "Стандартная", "Старая\Новая цена", "Уменьшенная".
 QStringList label_type_captions();
 

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int caption_list = 11;
 const QStringList print_columns = {"itemid", "name", "quantity", "barcode", "description"};
-// The browser's shown columns: name, price, barcode; the others stay hidden.
+// The browser's shown columns in their order: name, price, barcode; the others stay hidden.
 const QStringList shown_columns = {"name", "price", "barcode"};
 
 TBigButton *button(QWidget *parent, const char *name, const QString &caption)
@@ -78,6 +78,10 @@ TFM_FASOFKA::TFM_FASOFKA(QWidget *parent)
     gridItems->setObjectName("gridItems");
     gridItems->setModel(memItems);
     ItemBrowser::prepare(*memItems);
+    for (const QString &name : shown_columns)
+        for (int column = 0; column < memItems->columnCount(); ++column)
+            if (memItems->headerData(column, Qt::Horizontal).toString() == name)
+                shown_indexes << column;
     PageControl1->setObjectName("PageControl1");
     PageControl1->addTab(weighing_page(), cap(1, "Фасовка"));
     PageControl1->addTab(labels_page(), cap(2, "Этикетка"));
@@ -287,12 +291,17 @@ void TFM_FASOFKA::sqlItems(int parentid, const QString &where)
 void TFM_FASOFKA::repaintGrid()
 {
     const QStringList headers = {cap(6, "Товар"), cap(7, "Цена"), cap(8, "ШтрихКод")};
-    for (int column = 0; column < memItems->columnCount(); ++column) {
-        const QString name = memItems->headerData(column, Qt::Horizontal).toString();
-        const qsizetype shown = shown_columns.indexOf(name);
-        gridItems->setColumnHidden(column, shown < 0);
-        if (shown >= 0)
-            memItems->setHeaderData(column, Qt::Horizontal, headers[shown], Qt::DisplayRole);
+    constexpr int name_width = 125;
+    constexpr int price_width = 60;
+    const QList<int> widths = {name_width, price_width,
+                               std::max(price_width, gridItems->viewport()->width() - name_width - price_width)};
+    for (int column = 0; column < memItems->columnCount(); ++column)
+        gridItems->setColumnHidden(column, !shown_indexes.contains(column));
+    for (int shown = 0; shown < shown_indexes.size(); ++shown) {
+        const int column = shown_indexes[shown];
+        memItems->setHeaderData(column, Qt::Horizontal, headers[shown], Qt::DisplayRole);
+        gridItems->horizontalHeader()->moveSection(gridItems->horizontalHeader()->visualIndex(column), shown);
+        gridItems->setColumnWidth(column, widths[shown]);
     }
 }
 
@@ -518,5 +527,6 @@ void TFM_FASOFKA::refreshlbl()
 void show_fasofka_form()
 {
     TFM_FASOFKA form;
+    LabelControls::cover_screen(&form);
     show_form_modal(&form, true);
 }

@@ -84,6 +84,7 @@ private:
     QList<int> price_type_ids;
     TTouchGrid *gridItems;
     QStandardItemModel *memItems;
+    QList<int> shown_indexes;
     QTabWidget *PageControl1;
     QLabel *lbl_item;
     QLabel *lbl_quantity;

@@ -235,5 +235,6 @@ void show_print_sticker_form()
 {
     TFM_PRINT_STICKER form;
     form.init_form();
+    LabelControls::cover_screen(&form);
     show_form_modal(&form, false);
 }

@@ -13,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,9 +22,49 @@ constexpr int narrow_column = 75;
 
 }
 
+// The goods as the grid shows them: "PLU", "PLU2", "Товар", "Цена".
+class TFM_UPLOAD_MASSA_K::TGoodsModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QList<ScalesUpload::TScalesGoods> goods;
+
+    void reset(QList<ScalesUpload::TScalesGoods> rows)
+    {
+        beginResetModel();
+        goods = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(goods.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const ScalesUpload::TScalesGoods &item = goods[index.row()];
+        switch (index.column()) {
+        case 0:
+            return item.plu;
+        case 1:
+            return item.plu2;
+        case 2:
+            return item.name;
+        default:
+            return QString::number(item.price, 'f', 2);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return QStringList{"PLU", "PLU2", "Товар", "Цена"}.value(section);
+    }
+};
+
 TFM_UPLOAD_MASSA_K::TFM_UPLOAD_MASSA_K(QWidget *parent)
     : QDialog(parent), plu_buttons(new QButtonGroup(this)),
-      DBAdvGrid1(new TTouchGrid(this)), FDQuery1(new QStandardItemModel(this)), Memo1(new QPlainTextEdit(this)),
+      DBAdvGrid1(new TTouchGrid(this)), FDQuery1(new TGoodsModel(this)), Memo1(new QPlainTextEdit(this)),
       btn_make_csv(new TBigButton("Сформировать CSV файл", this)),
       btn_upload_scales(new TBigButton("Прогрузить весы", this)),
       btn_csv_program(new TBigButton("Программа для формирования CSV", this)),
@@ -36,7 +76,6 @@ TFM_UPLOAD_MASSA_K::TFM_UPLOAD_MASSA_K(QWidget *parent)
                                              plu_buttons);
     setWindowTitle("Прогрузка весов Масса-К");
     DBAdvGrid1->setObjectName("DBAdvGrid1");
-    FDQuery1->setHorizontalHeaderLabels({"PLU", "PLU2", "Товар", "Цена"});
     DBAdvGrid1->setModel(FDQuery1);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
@@ -74,18 +113,10 @@ void TFM_UPLOAD_MASSA_K::FormShow()
     if (QAbstractButton *button = plu_buttons->button(ok ? source : 0))
         button->setChecked(true);
     try {
-        goods = ScalesUpload::read_goods();
+        FDQuery1->reset(ScalesUpload::read_goods());
     } catch (const std::exception &error) {
         report_error(error);
-        goods.clear();
-    }
-    FDQuery1->setRowCount(0);
-    FDQuery1->setRowCount(int(goods.size()));
-    for (int row = 0; row < goods.size(); ++row) {
-        const ScalesUpload::TScalesGoods &item = goods[row];
-        const QStringList texts = {item.plu, item.plu2, item.name, QString::number(item.price, 'f', 2)};
-        for (int column = 0; column < texts.size(); ++column)
-            FDQuery1->setItem(row, column, new QStandardItem(texts[column]));
+        FDQuery1->reset({});
     }
 }
 
@@ -96,7 +127,8 @@ void TFM_UPLOAD_MASSA_K::RadioGroup1Click()
 
 void TFM_UPLOAD_MASSA_K::btn_make_csvClick()
 {
-    const QStringList lines = ScalesUpload::csv_lines(goods, ScalesUpload::TPluSource(plu_buttons->checkedId()));
+    const QStringList lines =
+        ScalesUpload::csv_lines(FDQuery1->goods, ScalesUpload::TPluSource(plu_buttons->checkedId()));
     Memo1->setPlainText(lines.join('\n'));
     try {
         ScalesUpload::write_file(QDir::current().filePath(ScalesUpload::file_name), lines);
@@ -134,6 +166,7 @@ void TFM_UPLOAD_MASSA_K::resizeEvent(QResizeEvent *event)
 void show_upload_massa_k_form()
 {
     TFM_UPLOAD_MASSA_K form;
+    LabelControls::cover_screen(&form);
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
 }

@@ -7,7 +7,6 @@
 class QButtonGroup;
 class QGroupBox;
 class QPlainTextEdit;
-class QStandardItemModel;
 class TBigButton;
 class TTouchGrid;
 
@@ -32,13 +31,13 @@ private:
     QGroupBox *RadioGroup1;
     QButtonGroup *plu_buttons;
     TTouchGrid *DBAdvGrid1;
-    QStandardItemModel *FDQuery1;
+    class TGoodsModel;
+    TGoodsModel *FDQuery1;
     QPlainTextEdit *Memo1;
     TBigButton *btn_make_csv;
     TBigButton *btn_upload_scales;
     TBigButton *btn_csv_program;
     TBigButton *btn_close;
-    QList<ScalesUpload::TScalesGoods> goods;
 };
 
 // Shows the upload maximized and modal.
