@@ -286,6 +286,16 @@ void seed_receipts(TBackofficeTables &tables)
          {2, 2, 0, 0, "2026-12-22 09:00:00", 21, 1, 5, 600, 3000}});
 }
 
+// The packing room: the administrator packs, the weighed biscuits and two pastries have PLU codes for the label
+// scales (the samsa by its item card, with an extra barcode for its labels).
+void seed_packing(TBackofficeTables &tables)
+{
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{53, 1, 10}});
+    put(tables, "s_items_plu", {"id", "item_id", "name"}, {{53, 23, "53"}, {54, 21, "54"}});
+    put(tables, "s_items", {"id", "plu"}, {{22, 55}});
+    put(tables, "s_shtrih", {"id", "itemid", "shtrih"}, {{53, 22, "4870001000530"}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -304,4 +314,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_salon(tables);
     seed_sets_and_services(tables);
     seed_receipts(tables);
+    seed_packing(tables);
 }
