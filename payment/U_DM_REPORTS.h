@@ -28,6 +28,12 @@ public:
     void do_refuses_report();
     // The salon earnings by employee with total_cash; a failure once its rows are read is shown, not raised.
     void do_salon_report();
+    // The back office's cash desk and deposit figures last loaded into their work tables; preview.
+    void do_cash_report();
+    void do_dep_report();
+    // The material movements last loaded, with prices ("type_in_out") or without ("no_price"); preview. Any other
+    // type shows nothing.
+    void do_material_report(const QString &type_);
 
 private:
     Report f_report;
@@ -52,7 +58,7 @@ extern TDM_REPORTS *DM_REPORTS;
 // point has no shift.
 QString get_change_period_text();
 
-// Runs the report of that name ("total", "big_akt", "salon", "refuse_report"; "akt" and any other name do
+// Runs the report of that name ("total", "big_akt", "salon", "cash", "refuse_report"; "akt" and any other name do
 // nothing); result is cleared.
 void do_report_by_name(const QString &name, QString &result);
 
