@@ -22,14 +22,7 @@ constexpr const char *bench = "bench_material";
 
 double best_ms(const std::function<void()> &step)
 {
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    return BenchSupport::best_ms(runs, step);
 }
 
 QStringList movement_lines()

@@ -149,8 +149,11 @@ void TFM_SELECT_REPORT::Check2Click()
 void TFM_SELECT_REPORT::resizeEvent(QResizeEvent *event)
 {
     TTouchDialog::resizeEvent(event);
-    Panel7->setFixedWidth(group_reports->width() / 2);
-    btn_cancel_add_money->setFixedWidth(Paneln->width());
+    const int column = group_reports->width() / 2;
+    Panel7->setFixedWidth(column);
+    // The act fills its column less the column's margins; the button takes that width before the column is laid out.
+    const QMargins margins = Panel7->layout()->contentsMargins();
+    btn_cancel_add_money->setFixedWidth(column - margins.left() - margins.right());
 }
 
 void show_select_report_form()
