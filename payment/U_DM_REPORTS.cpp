@@ -4,11 +4,13 @@
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
+#include "core/point/U_CONFIG.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "payment/CashDeskReports.h"
 #include "payment/ShiftReportQueries.h"
+#include "payment/StockRemainsQueries.h"
 #include "payment/U_DM_PRINT.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
@@ -71,6 +73,11 @@ void TDM_REPORTS::load_template(const QString &name, bool with_58)
 void TDM_REPORTS::set_period()
 {
     f_report.setVariable("period", get_change_period_text());
+}
+
+void TDM_REPORTS::set_today()
+{
+    f_report.setVariable("period", QDate::currentDate().toString(format_settings.short_date_format));
 }
 
 void TDM_REPORTS::attach(const QString &data_set, QSqlQuery query)
@@ -229,8 +236,16 @@ void TDM_REPORTS::do_material_report(const QString &type_)
     else
         return;
     attach("f_data_set_material", material_rows_sql(DM_BASE->dbConnect()));
-    f_report.setVariable("period", QDate::currentDate().toString(format_settings.short_date_format));
+    set_today();
     preview("Материальная ведомость");
+}
+
+void TDM_REPORTS::do_remains_report()
+{
+    load_template("remains_report", false);
+    attach("f_data_set_remains", remains_report_sql(DM_BASE->dbConnect(), warehouseid));
+    set_today();
+    preview("Остатки на складе");
 }
 
 void do_report_by_name(const QString &name, QString &result)

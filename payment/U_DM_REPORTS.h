@@ -34,6 +34,8 @@ public:
     // The material movements last loaded, with prices ("type_in_out") or without ("no_price"); preview. Any other
     // type shows nothing.
     void do_material_report(const QString &type_);
+    // The stock remains of the point's warehouse (of every warehouse without one); preview.
+    void do_remains_report();
 
 private:
     Report f_report;
@@ -42,6 +44,8 @@ private:
     void load_template(const QString &name, bool with_58);
     // Sets `period` to the current shift's period line.
     void set_period();
+    // Sets `period` to today's date.
+    void set_today();
     void attach(const QString &data_set, QSqlQuery query);
     // Sets the variable to the first column of the query's row, as a number; unset when it gave no row.
     void set_number(const QString &variable, QSqlQuery query);

@@ -8,6 +8,7 @@
 #include "core/touch/WindowPresentation.h"
 #include "payment/U_DM_REPORTS.h"
 #include "payment/U_FM_MATERIAL_REPORT.h"
+#include "payment/U_FM_REMAINS_REPORT.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -52,9 +53,7 @@ TFM_SELECT_REPORT::TFM_SELECT_REPORT(QWidget *parent) : TTouchDialog(parent)
     Panel4 = add_report("Panel4", QStringLiteral("Расширенный акт реализации"), "view_akt", act_password, act_title,
                         [] { named_report("big_akt"); });
     Panel2 = add_report("Panel2", QStringLiteral("Остатки на складе"), "view_remainder_report", "pwdReportRemains",
-                        QStringLiteral("\"Остатки на складе\""), nullptr);
-    // The stock remains window comes with its own screen.
-    Panel2->setEnabled(false);
+                        QStringLiteral("\"Остатки на складе\""), [] { show_remains_report_form(); });
     Panel1 = add_report("Panel1", QStringLiteral("Отчет по возвратам"), "view_return_report", QString(), QString(),
                         [] { DM_REPORTS->return_report(); });
     Panel6 = add_report("Panel6", QStringLiteral("Отчет по отказам"), "view_refuse_report", QString(), QString(),
@@ -113,8 +112,7 @@ TBigButton *TFM_SELECT_REPORT::add_report(const char *name, const QString &capti
     auto *button = new TBigButton(caption, this);
     button->setObjectName(name);
     button->setMinimumHeight(70);
-    if (action)
-        connect(button, &QPushButton::clicked, this,
+    connect(button, &QPushButton::clicked, this,
                 [this, right, pwd_type, title, action] { run_report(right, pwd_type, title, action); });
     return button;
 }

@@ -282,6 +282,18 @@ void seed_receipts(TBackofficeTables &tables)
          {2, 2, 0, 0, "2026-12-22 09:00:00", 21, 1, 5, 600, 3000}});
 }
 
+// The stock of the main warehouse and of the bar's, the croissants at their critical minimum, the americano above
+// its own.
+void seed_stock(TBackofficeStore &store, TBackofficeTables &tables)
+{
+    put(tables, "s_warehouse", {"id", "name"}, {{2, "Склад бара"}});
+    put(tables, "s_items", {"id", "critical_min"}, {{21, 10}, {12, 5}});
+    const int stock[][3] = {{1, 11, 40}, {1, 12, 20}, {1, 13, 15}, {1, 21, 8}, {1, 22, 17},
+                            {2, 11, 12}, {2, 12, 6},  {2, 13, 4}};
+    for (const auto &[warehouse, item, quantity] : stock)
+        store.set_remains(warehouse, item, quantity, 0);
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -300,4 +312,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_salon(tables);
     seed_sets_and_services(tables);
     seed_receipts(tables);
+    seed_stock(store, tables);
 }

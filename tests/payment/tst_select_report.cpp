@@ -32,7 +32,7 @@ const QString refusal_help = QStringLiteral(
 
 bool prepare(TestDatabase &database, OrderFixture &fixture)
 {
-    if (!database.applySchema({"t_employee_front_rights", "t_employee_item_service", "s_subdivision", "temp_material"}) || !fixture.open_shift()
+    if (!database.applySchema({"t_employee_front_rights", "t_employee_item_service", "s_subdivision", "s_warehouse", "temp_material"}) || !fixture.open_shift()
         || !database.exec("INSERT INTO s_subdivision (id,name) VALUES (1,'Кухня')"))
         return false;
     order_header_struct header = OrderFixture::header();
@@ -104,7 +104,6 @@ private slots:
         QCOMPARE(menu.findChild<QPushButton *>("Panel6")->isVisible(), refusals);
         for (const char *name : {"Paneln", "Panel4", "Panel2", "Panel1", "Panel5"})
             QVERIFY2(menu.findChild<QPushButton *>(name)->isVisible(), name);
-        QVERIFY(!menu.findChild<QPushButton *>("Panel2")->isEnabled());
     }
 
     void buttons_data()
@@ -114,8 +113,10 @@ private slots:
         QTest::addColumn<QVariant>("granted");   // the right in the rights row; invalid: no row
         QTest::addColumn<QString>("password");   // the point password column set to 1234's hash
         QTest::addColumn<QString>("typed");      // the keypad's answer; empty: cancelled
-        QTest::addColumn<QString>("outcome");    // the report file, "material window", or "" for none
+        QTest::addColumn<QString>("outcome");    // the report file, the window opened, or "" for none
         QTest::addColumn<QStringList>("messages");
+        const QString remains_unset =
+            QStringLiteral("Для просмотра отчета об \"остатках\", необходимо установить пароль!");
         const QString material_unset =
             QStringLiteral("Для просмотра отчета \"материальная ведомость\", необходимо установить пароль!");
         const struct
@@ -134,9 +135,13 @@ private slots:
             {"returns", "Panel1", 1, "", "", "return_report.fr3", {}},
             {"refusals", "Panel6", 1, "", "", "refuses_report.fr3", {}},
             {"salon", "Panel3", 1, "", "", "salon_report.fr3", {}},
-            {"material granted", "Panel5", 1, "", "", "material window", {}},
+            {"remains granted", "Panel2", 1, "", "", "FM_REMEAINS", {}},
+            {"remains without password", "Panel2", QVariant(), "", "1234", "", {remains_unset, "Неверный пароль"}},
+            {"remains by point password", "Panel2", QVariant(), "pwdReportRemains", "1234", "FM_REMEAINS", {}},
+            {"material granted", "Panel5", 1, "", "", "FM_MATERIAL_REPORT", {}},
             {"material without password", "Panel5", QVariant(), "", "1234", "", {material_unset, "Неверный пароль"}},
-            {"material by point password", "Panel5", QVariant(), "pwdReportMaterial", "1234", "material window", {}},
+            {"material by point password", "Panel5", QVariant(), "pwdReportMaterial", "1234", "FM_MATERIAL_REPORT",
+             {}},
         };
         for (const QString &kind : TestDatabase::kinds())
             for (const auto &row : rows)
@@ -154,6 +159,7 @@ private slots:
         ORDER_FIXTURE_OPEN();
         QVERIFY2(prepare(database, fixture), qPrintable(fixture.error() + database.lastError()));
         const QMap<QString, QString> rights = {{"Paneln", "view_akt"},           {"Panel4", "view_akt"},
+                                               {"Panel2", "view_remainder_report"},
                                                {"Panel1", "view_return_report"}, {"Panel6", "view_refuse_report"},
                                                {"Panel3", "view_salon_report"},  {"Panel5", "view_material_report"}};
         if (granted.isValid())
@@ -163,7 +169,7 @@ private slots:
             QVERIFY(database.exec("UPDATE s_automated_point SET " + password + "=?", {hash1234}));
         seam.queue(typed.isEmpty() ? TPromptAnswer::no() : TPromptAnswer::typed(typed));
         TReportRecorder recorder;
-        ModalDriver<QDialog> material("FM_MATERIAL_REPORT", [](QDialog *window) { window->reject(); });
+        ModalDriver<QDialog> window([](QDialog *shown) { shown->reject(); });
         TFM_SELECT_REPORT menu;
         menu.show();
         menu.findChild<QPushButton *>(button)->click();
@@ -173,8 +179,8 @@ private slots:
             QCOMPARE(seam.shown.last().mode.split("\r\n").size(), 4);
         }
         QCOMPARE(menu.result(), outcome.isEmpty() ? 0 : int(mr_close));
-        QCOMPARE(material.seen, outcome == "material window" ? QString("FM_MATERIAL_REPORT") : QString());
         const bool report = outcome.endsWith(".fr3");
+        QCOMPARE(window.seen, report ? QString() : outcome);
         QCOMPARE(report_files(recorder), report ? QStringList{outcome} : QStringList());
     }
 
