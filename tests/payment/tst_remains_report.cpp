@@ -1,19 +1,27 @@
 // The stock remains window offscreen on both kinds: the grid's statement as a table of filters and warehouses, the
-// highlight of critical counts, the search keys and buttons of each field and the navigation by tag.
+// highlight of critical counts, the search keys and buttons of each field, the navigation by tag, and against the
+// emulator the refresh of another warehouse.
 #include "OrderFixture.h"
+#include "PromptMessages.h"
+#include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
+#include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
+#include "core/sync/U_SYNC_REMAINS.h"
 #include "payment/StockRemainsQueries.h"
 #include "payment/U_DM_REPORTS.h"
 #include "payment/U_FM_REMAINS_REPORT.h"
 #include "platform/report/ReportRecorder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -88,12 +96,27 @@ public:
 
 private:
     const TestEnvironment &environment;
+    TestBackoffice backoffice;
+
+    bool stock(int warehouse, int item, double quantity)
+    {
+        return backoffice.control({"action=remains", "warehouse=" + QString::number(warehouse),
+                                   "item=" + QString::number(item), "quantity=" + QString::number(quantity),
+                                   "parent=0"});
+    }
+
+    static double quantity(TestDatabase &database, int item, int warehouse)
+    {
+        return database.scalar("SELECT quantity FROM temp_remains WHERE item_id=? AND warehouseid=?", {item, warehouse})
+            .toDouble();
+    }
 
 private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
         program_dir = environment.programDir();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         DM_REPORTS = new TDM_REPORTS;
     }
 
@@ -101,11 +124,79 @@ private slots:
     {
         delete DM_REPORTS;
         DM_REPORTS = nullptr;
+        backoffice.close();
     }
 
     void init() { warehouseid = own_warehouse; }
 
-    void cleanup() { format_sale = 0; }
+    void cleanup()
+    {
+        format_sale = 0;
+        TestBackoffice::forgetSignIn();
+    }
+
+    // Showing asks nothing; another warehouse chosen with "Да" is loaded from the start and shown with the load
+    // time, the point's warehouse and its load position untouched, so the next own load brings what changed
+    // meanwhile; "Нет" loads nothing.
+    void refresh_other_warehouse_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("refresh");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "Да") << true;
+            TestDatabase::newRow(kind, "Нет") << false;
+        }
+    }
+    void refresh_other_warehouse()
+    {
+        QFETCH(bool, refresh);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY2(prepare(database), qPrintable(database.lastError()));
+        QVERIFY(database.exec("DELETE FROM temp_remains"));
+        QVERIFY(backoffice.reset() && backoffice.control({"action=clear_remains"}));
+        set_registry_value("login", TestBackoffice::demoLogin());
+        set_registry_value("pass", TestBackoffice::demoPassword());
+        QVERIFY(DM_HTTP->auth(database.db()));
+        QVERIFY(stock(own_warehouse, 900, 5) && stock(other_warehouse, 904, 4));
+        update_remains(database.db());
+        QCOMPARE(quantity(database, 900, own_warehouse), 5.0);
+        const QString position = DM_BASE->get_option("temp_remains_id", "", database.db());
+        QVERIFY(!position.isEmpty());
+        QVERIFY(stock(own_warehouse, 900, 6) && stock(other_warehouse, 904, 3));
+        QVERIFY(backoffice.clearRequests());
+
+        TFM_REMEAINS window;
+        window.show();
+        auto *combo = window.findChild<QComboBox *>("DBComboBox1");
+        QCOMPARE(combo->currentText(), QString("Основной"));
+        QCOMPARE(seam.shown.size(), 0);
+        seam.queue(refresh ? TPromptAnswer::yes() : TPromptAnswer::no());
+        const int other = combo->findText("Второй");
+        combo->setCurrentIndex(other);
+        QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, other));
+        QCOMPARE(prompt_messages(seam), QStringList{"Обновить данные?"});
+        const QList<TestBackoffice::Request> posts = backoffice.requests("/front/php_local/get_remains_report_data.php");
+        QCOMPARE(warehouseid, own_warehouse);
+        QCOMPARE(DM_BASE->get_option("temp_remains_id", "", database.db()), position);
+        if (!refresh) {
+            QVERIFY(posts.isEmpty());
+            QCOMPARE(shown_names(&window), QStringList{"Молоко"});
+            return;
+        }
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].field("warehouseid"), QString::number(other_warehouse));
+        QCOMPARE(posts[0].field("rid"), QString("0"));
+        QCOMPARE(shown_names(&window), QStringList{"Яблоко"});
+        QCOMPARE(quantity(database, 904, other_warehouse), 3.0);
+        const QString loaded = DM_BASE->get_option("temp_remains", "", database.db());
+        QVERIFY(!loaded.isEmpty());
+        QCOMPARE(window.findChild<QLabel *>("Label1")->text(), "Дата актуальных данных по остаткам:" + loaded);
+        // A search goes back to the point's own warehouse.
+        window.findChild<QPushButton *>("btn_search1")->click();
+        QCOMPARE(shown_names(&window), QStringList{"Молоко"});
+        update_remains(database.db());
+        QCOMPARE(quantity(database, 900, own_warehouse), 6.0);
+    }
 
     void grid_data()
     {
