@@ -56,7 +56,7 @@ TBigButton *small_button(QWidget *parent, const char *name, const QString &capti
 {
     auto *button = new TBigButton(caption, parent);
     button->setObjectName(name);
-    button->setMinimumSize(60, 50);
+    button->setMinimumSize(80, 50);
     return button;
 }
 
@@ -98,6 +98,8 @@ TFM_REMEAINS::TFM_REMEAINS(QWidget *parent) : TTouchDialog(parent), chosen_wareh
     rows->addLayout(warehouse, 0, 5);
     rows->addWidget(chkNoShowZeroRemains, 1, 5);
     rows->addWidget(chkColorCrMinCount, 2, 5);
+    rows->setColumnStretch(1, 2);
+    rows->setColumnStretch(5, 3);
     for (QLineEdit *edit : {Edit1, Edit2, Edit3})
         // Tests and the post-typing search send their releases here.
         edit->installEventFilter(this);
@@ -110,7 +112,7 @@ TFM_REMEAINS::TFM_REMEAINS(QWidget *parent) : TTouchDialog(parent), chosen_wareh
 
     auto *navigation = new QHBoxLayout;
     const std::pair<const char *, const char *> buttons[] = {
-        {"BtPrior", "⏮"}, {"BtNext", "◀"}, {"BtLast", "▶"}, {"BtFirst", "⏭"}, {"BtRefresh", "⟳"}};
+        {"BtPrior", "|◀"}, {"BtNext", "◀"}, {"BtLast", "▶"}, {"BtFirst", "▶|"}, {"BtRefresh", "⟳"}};
     for (int tag = 0; tag < 5; ++tag) {
         TBigButton *button = small_button(this, buttons[tag].first, QString::fromUtf8(buttons[tag].second));
         button->setProperty("tag", tag);
