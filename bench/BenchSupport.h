@@ -70,6 +70,19 @@ inline int run_local(int &argc, char **argv, const std::function<int(const TestE
     return run(environment);
 }
 
+// Milliseconds of the step, the best of that many runs.
+inline double best_ms(int runs, const std::function<void()> &step)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 inline void print(const QString &text)
 {
     std::printf("%s\n", text.toUtf8().constData());

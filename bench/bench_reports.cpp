@@ -30,17 +30,9 @@ constexpr int runs = 5;
 
 constexpr const char *bench = "bench_reports";
 
-// Milliseconds per run of the step, the best of `runs`.
 double best_ms(const std::function<void()> &step)
 {
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    return BenchSupport::best_ms(runs, step);
 }
 
 void read_all(QSqlQuery query)

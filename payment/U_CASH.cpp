@@ -23,6 +23,7 @@
 #include "payment/CashPayment.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_DM_REPORTS.h"
+#include "payment/U_FM_SELECT_REPORT.h"
 #include "payment/TillMoney.h"
 #include "payment/U_FM_CASH_OPTIONS.h"
 
@@ -105,10 +106,11 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
         add_button("btn_close_change", QStringLiteral("Закрыть смену"), &TFM_CASH::btn_close_changeClick);
     btn_total_report =
         add_button("btn_total_report", QStringLiteral("Итоговый отчет"), &TFM_CASH::btn_total_reportClick);
-    // The fiscal reports, the report menu and the booking journal come with their own screens.
+    // The fiscal reports and the booking journal come with their own screens.
     btn_x_report = add_button("btn_x_report", QStringLiteral("X-Report"), nullptr);
     btn_z_report = add_button("btn_z_report", QStringLiteral("Z-Report"), nullptr);
-    btn_other_reports = add_button("btn_other_reports", QStringLiteral("Другие отчеты"), nullptr);
+    btn_other_reports =
+        add_button("btn_other_reports", QStringLiteral("Другие отчеты"), &TFM_CASH::btn_other_reportsClick);
     btn_journal = add_button("btn_journal", QStringLiteral("Бронирование"), nullptr);
     btn_change_note =
         add_button("btn_change_note", QStringLiteral("Примечание к смене"), &TFM_CASH::btn_change_noteClick);
@@ -116,7 +118,7 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_up = add_button("btn_up", QStringLiteral("Вверх"), &TFM_CASH::btn_upClick);
     btn_down = add_button("btn_down", QStringLiteral("Вниз"), &TFM_CASH::btn_downClick);
     btn_exit = add_button("btn_exit", QStringLiteral("Выход"), &TFM_CASH::btn_exitClick);
-    for (TBigButton *button : {btn_x_report, btn_z_report, btn_other_reports, btn_journal})
+    for (TBigButton *button : {btn_x_report, btn_z_report, btn_journal})
         button->setEnabled(false);
 
     auto *head = new QHBoxLayout;
@@ -443,6 +445,12 @@ void TFM_CASH::btn_total_reportClick()
         show_message(error_text(error));
     }
     total_report_running = false;
+}
+
+void TFM_CASH::btn_other_reportsClick()
+{
+    if (acts(btn_other_reports))
+        show_select_report_form();
 }
 
 void TFM_CASH::btn_chatClick()

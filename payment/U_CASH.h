@@ -55,6 +55,7 @@ private slots:
     void btn_change_noteClick();
     void btn_chatClick();
     void btn_total_reportClick();
+    void btn_other_reportsClick();
     void btn_upClick();
     void btn_downClick();
     void tmr_time_cashTimer();

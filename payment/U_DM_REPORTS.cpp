@@ -4,10 +4,13 @@
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
+#include "core/point/U_CONFIG.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "orders/U_ORDER_SLOTS.h"
+#include "payment/CashDeskReports.h"
 #include "payment/ShiftReportQueries.h"
+#include "payment/StockRemainsQueries.h"
 #include "payment/U_DM_PRINT.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
@@ -70,6 +73,11 @@ void TDM_REPORTS::load_template(const QString &name, bool with_58)
 void TDM_REPORTS::set_period()
 {
     f_report.setVariable("period", get_change_period_text());
+}
+
+void TDM_REPORTS::set_today()
+{
+    f_report.setVariable("period", QDate::currentDate().toString(format_settings.short_date_format));
 }
 
 void TDM_REPORTS::attach(const QString &data_set, QSqlQuery query)
@@ -190,6 +198,56 @@ void TDM_REPORTS::do_salon_report()
     }
 }
 
+void TDM_REPORTS::do_cash_report()
+{
+    const QSqlDatabase con = DM_BASE->dbConnect();
+    load_template("cash_report", true);
+    QSqlQuery totals = cash_totals_sql(con);
+    if (totals.next())
+        for (const char *sum : {"sum_start", "sum_in", "sum_out", "sum_end"})
+            f_report.setVariable(sum, reportValueText(totals.value(sum).toDouble()));
+    attach("f_data_set_cash", cash_rows_sql(con));
+    set_period();
+    preview("Отчет по кассе");
+}
+
+void TDM_REPORTS::do_dep_report()
+{
+    const QSqlDatabase con = DM_BASE->dbConnect();
+    load_template("dep_report", true);
+    attach("f_data_set_cash", deposit_rows_sql(con));
+    QSqlQuery shift = newest_shift_sql(con);
+    if (shift.next())
+        f_report.setVariable("period", time_text(shift.value(0)) + "----"
+                                           + (shift.value(2).toInt() == 1 ? time_text(shift.value(1)) : "-"));
+    QSqlQuery total = deposit_total_sql(con);
+    const double sum = total.next() ? total.value(0).toDouble() : 0;
+    f_report.setVariable("sumdep", reportValueText(sum));
+    f_report.setVariable("postupl", sum > 0 ? QStringLiteral("Поступление") : QStringLiteral("Нет поступлений"));
+    preview("Отчет по депозитам");
+}
+
+void TDM_REPORTS::do_material_report(const QString &type_)
+{
+    if (type_ == "type_in_out")
+        load_template("material_report", false);
+    else if (type_ == "no_price")
+        load_template("material_report_no_price", false);
+    else
+        return;
+    attach("f_data_set_material", material_rows_sql(DM_BASE->dbConnect()));
+    set_today();
+    preview("Материальная ведомость");
+}
+
+void TDM_REPORTS::do_remains_report()
+{
+    load_template("remains_report", false);
+    attach("f_data_set_remains", remains_report_sql(DM_BASE->dbConnect(), warehouseid));
+    set_today();
+    preview("Остатки на складе");
+}
+
 void do_report_by_name(const QString &name, QString &result)
 {
     result.clear();
@@ -199,6 +257,8 @@ void do_report_by_name(const QString &name, QString &result)
         DM_REPORTS->big_act();
     else if (name == "salon")
         DM_REPORTS->do_salon_report();
+    else if (name == "cash")
+        DM_REPORTS->do_cash_report();
     else if (name == "refuse_report")
         DM_REPORTS->do_refuses_report();
 }

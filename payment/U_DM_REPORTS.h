@@ -28,6 +28,14 @@ public:
     void do_refuses_report();
     // The salon earnings by employee with total_cash; a failure once its rows are read is shown, not raised.
     void do_salon_report();
+    // The back office's cash desk and deposit figures last loaded into their work tables; preview.
+    void do_cash_report();
+    void do_dep_report();
+    // The material movements last loaded, with prices ("type_in_out") or without ("no_price"); preview. Any other
+    // type shows nothing.
+    void do_material_report(const QString &type_);
+    // The stock remains of the point's warehouse (of every warehouse without one); preview.
+    void do_remains_report();
 
 private:
     Report f_report;
@@ -36,6 +44,8 @@ private:
     void load_template(const QString &name, bool with_58);
     // Sets `period` to the current shift's period line.
     void set_period();
+    // Sets `period` to today's date.
+    void set_today();
     void attach(const QString &data_set, QSqlQuery query);
     // Sets the variable to the first column of the query's row, as a number; unset when it gave no row.
     void set_number(const QString &variable, QSqlQuery query);
@@ -52,7 +62,7 @@ extern TDM_REPORTS *DM_REPORTS;
 // point has no shift.
 QString get_change_period_text();
 
-// Runs the report of that name ("total", "big_akt", "salon", "refuse_report"; "akt" and any other name do
+// Runs the report of that name ("total", "big_akt", "salon", "cash", "refuse_report"; "akt" and any other name do
 // nothing); result is cleared.
 void do_report_by_name(const QString &name, QString &result);
 

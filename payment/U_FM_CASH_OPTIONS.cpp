@@ -8,6 +8,7 @@
 #include "core/touch/WindowPresentation.h"
 #include "payment/U_FM_ADD_CLIENT_DEPOSIT.h"
 #include "payment/U_FM_ADD_MONEY.h"
+#include "payment/U_FM_CASH_REPORT.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -45,6 +46,7 @@ TFM_CASH_OPTIONS::TFM_CASH_OPTIONS(QWidget *parent) : TTouchDialog(parent)
     btn_close = add_button("btn_close", QStringLiteral("Закрыть"));
     connect(btn_add_money, &QPushButton::clicked, this, &TFM_CASH_OPTIONS::btn_add_moneyClick);
     connect(btn_take_money, &QPushButton::clicked, this, &TFM_CASH_OPTIONS::btn_take_moneyClick);
+    connect(btn_cash_report, &QPushButton::clicked, this, &TFM_CASH_OPTIONS::btn_cash_reportClick);
     connect(btn_add_deposit, &QPushButton::clicked, this, &TFM_CASH_OPTIONS::btn_add_depositClick);
     connect(btn_close, &QPushButton::clicked, this, [this] { done(mr_cancel); });
 
@@ -59,14 +61,11 @@ TFM_CASH_OPTIONS::TFM_CASH_OPTIONS(QWidget *parent) : TTouchDialog(parent)
 
     const bool with_cash = workplace_cash_id != 0;
     lbl_no_cash->setVisible(!with_cash);
-    for (TBigButton *button : {btn_add_money, btn_take_money}) {
+    for (TBigButton *button : {btn_add_money, btn_take_money, btn_cash_report}) {
         button->setEnabled(with_cash);
         if (!with_cash)
             button->setColour(unavailable_grey);
     }
-    // The cash report comes with the report screens.
-    btn_cash_report->setEnabled(false);
-    btn_cash_report->setColour(unavailable_grey);
 }
 
 TBigButton *TFM_CASH_OPTIONS::add_button(const char *name, const QString &caption)
@@ -87,6 +86,12 @@ void TFM_CASH_OPTIONS::btn_take_moneyClick()
 {
     if (allowed("can_take_money"))
         show_add_money("take");
+}
+
+void TFM_CASH_OPTIONS::btn_cash_reportClick()
+{
+    if (allowed("view_report_cash"))
+        show_cash_report_form(false);
 }
 
 void TFM_CASH_OPTIONS::btn_add_depositClick()

@@ -16,6 +16,7 @@ public:
 private slots:
     void btn_add_moneyClick();
     void btn_take_moneyClick();
+    void btn_cash_reportClick();
     void btn_add_depositClick();
 
 private:

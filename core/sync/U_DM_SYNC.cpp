@@ -417,9 +417,9 @@ void TDM_SYNC::reverseSync(const QSqlDatabase &ThConnection, const QSqlDatabase 
     upload_documents(ThConnection, ThConnection_logs);
 }
 
-void TDM_SYNC::remains_update(const QSqlDatabase &ThConnection)
+void TDM_SYNC::remains_update(const QSqlDatabase &ThConnection, int warehouse_id)
 {
-    update_remains(ThConnection);
+    update_remains(ThConnection, warehouse_id);
 }
 
 void TDM_SYNC::delete_orders(const QSqlDatabase &ThConnection)

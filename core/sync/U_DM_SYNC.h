@@ -44,7 +44,8 @@ public:
 
     // The run's upload, stock remains and clean-up steps.
     void reverseSync(const QSqlDatabase &ThConnection, const QSqlDatabase &ThConnection_logs);
-    void remains_update(const QSqlDatabase &ThConnection);
+    // The point's own warehouse, or another one without touching the own one's load position.
+    void remains_update(const QSqlDatabase &ThConnection, int warehouse_id = -1);
     void delete_orders(const QSqlDatabase &ThConnection);
 
 private:

@@ -7,9 +7,11 @@
 #include "core/sync/U_DM_SYNC.h"
 #include "core/sync/UploadDocuments.h"
 #include "core/touch/WindowPresentation.h"
+#include "core/base/FormatSettings.h"
 #include "core/base/kumbrexLogs.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QPair>
@@ -249,19 +251,25 @@ void store_remains_options(const QSqlDatabase &connect, std::initializer_list<st
 
 }
 
-void update_remains(const QSqlDatabase &connect)
+void update_remains(const QSqlDatabase &connect, int warehouse_id)
 {
+    // The position and the actual flag are the own warehouse's; the report is numbered across warehouses.
+    const bool own = warehouse_id < 0 || warehouse_id == warehouseid;
     try {
         if (!DM_HTTP->check_internet_connection())
             return;
-        QStringList fields = {"warehouseid=" + QString::number(warehouseid),
-                              "date=" + DM_BASE->get_option("temp_remains_dt", "1900-00-00", connect),
-                              "rid=" + DM_BASE->get_option("temp_remains_id", "0", connect)};
+        QStringList fields = {"warehouseid=" + QString::number(own ? warehouseid : warehouse_id),
+                              "date=" + (own ? DM_BASE->get_option("temp_remains_dt", "1900-00-00", connect)
+                                             : QStringLiteral("1900-00-00")),
+                              "rid=" + (own ? DM_BASE->get_option("temp_remains_id", "0", connect) : QStringLiteral("0"))};
         if (sync_iteration == 2)
             fields << "rem=1";
         const QString reply = DM_HTTP->postQuery(remains_script, fields, remains_time_out);
-        if (reply.section('\n', 0, 0).remove('\r') == QLatin1String("empty"))
+        const QString loaded_at = date_time_to_str(QDateTime::currentDateTime());
+        if (reply.section('\n', 0, 0).remove('\r') == QLatin1String("empty")) {
+            store_remains_options(connect, {{"temp_remains", loaded_at}}, "Ошибка при обновлении даты остатков... ");
             return;
+        }
         QStringList lines;
         for (const QString &line : reply.split('\n')) {
             const QString text = QString(line).remove('\r');
@@ -269,6 +277,9 @@ void update_remains(const QSqlDatabase &connect)
                 lines << text;
         }
         if (lines.isEmpty() || !TRemainsLoad(connect).load(lines))
+            return;
+        store_remains_options(connect, {{"temp_remains", loaded_at}}, "Ошибка при обновлении даты остатков... ");
+        if (!own)
             return;
         const TRemainsLine last(lines.last());
         store_remains_options(connect, {{"temp_remains_dt", last.field(5)}, {"temp_remains_id", last.field(6)}},

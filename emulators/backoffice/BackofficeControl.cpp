@@ -79,9 +79,14 @@ TScriptAnswer TBackofficeControl::handle(TBackofficeStore &store, const TScriptR
         store.set_plugins(request.field("workplace").toInt(), request.field("loyalty") == "1",
                           request.field("terminal") == "1", request.field("terminal_setting"),
                           request.field("service") == "1");
+    } else if (action == QLatin1String("report_rows")) {
+        const QString lines = request.field("lines");
+        store.set_report_rows(request.field("script"), request.field("key"),
+                              lines.isEmpty() ? QStringList() : lines.split('\n'));
     } else if (action == QLatin1String("reset")) {
         faults.clear();
         requests.clear();
+        store.clear_report_rows();
     } else {
         return TScriptAnswer::text("unknown action", 400);
     }

@@ -39,7 +39,9 @@ public:
 
     // Fields: action = fault (script, kind, value, count, after) | clear_faults | log | clear_log | reset
     //   | documents (the uploaded documents as JSON) | clear_documents
-    //   | remains (warehouse, item, quantity, parent: one stock row of the store) | clear_remains,
+    //   | remains (warehouse, item, quantity, parent: one stock row of the store) | clear_remains
+    //   | report_rows (script: the report's path, key, lines: its answer's lines joined by line breaks, none when
+    //     empty; a reset forgets them),
     // or one of the actions on the reference tables (SyncScripts.h).
     TScriptAnswer handle(TBackofficeStore &store, const TScriptRequest &request);
 

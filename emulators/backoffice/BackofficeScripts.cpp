@@ -5,6 +5,7 @@
 #include "emulators/backoffice/GetDepositScript.h"
 #include "emulators/backoffice/GlobalItemScripts.h"
 #include "emulators/backoffice/RefundScripts.h"
+#include "emulators/backoffice/ReportScripts.h"
 #include "emulators/backoffice/SettlementScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
 #include "emulators/backoffice/WarehouseScripts.h"
@@ -130,6 +131,9 @@ const TScript scripts[] = {
     {"/front/php_local/work_with_cash.php", true, work_with_cash},
     {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
     {"/company/warehouse/warehouse.php", true, warehouse},
+    {"/front/php_local/get_cash_report_data.php", true, get_cash_report_data},
+    {"/front/php_local/get_dep_report_data.php", true, get_dep_report_data},
+    {"/front/php_local/get_material_report_data.php", true, get_material_report_data},
 };
 
 }

@@ -296,6 +296,18 @@ void seed_packing(TBackofficeTables &tables)
     put(tables, "s_shtrih", {"id", "itemid", "shtrih"}, {{53, 22, "4870001000530"}});
 }
 
+// The stock of the main warehouse and of the bar's, the croissants at their critical minimum, the americano above
+// its own.
+void seed_stock(TBackofficeStore &store, TBackofficeTables &tables)
+{
+    put(tables, "s_warehouse", {"id", "name"}, {{2, "Склад бара"}});
+    put(tables, "s_items", {"id", "critical_min"}, {{21, 10}, {12, 5}});
+    const int stock[][3] = {{1, 11, 40}, {1, 12, 20}, {1, 13, 15}, {1, 21, 8}, {1, 22, 17},
+                            {2, 11, 12}, {2, 12, 6},  {2, 13, 4}};
+    for (const auto &[warehouse, item, quantity] : stock)
+        store.set_remains(warehouse, item, quantity, 0);
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -315,4 +327,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_sets_and_services(tables);
     seed_receipts(tables);
     seed_packing(tables);
+    seed_stock(store, tables);
 }

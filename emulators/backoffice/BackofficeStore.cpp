@@ -323,3 +323,26 @@ void TBackofficeStore::clear_remains()
 {
     run(database(), "DELETE FROM bo_remains", {});
 }
+
+void TBackofficeStore::set_report_rows(const QString &script, const QString &key, const QStringList &lines)
+{
+    set_rows.insert(script + '\n' + key, lines);
+}
+
+std::optional<QStringList> TBackofficeStore::report_rows(const QString &script, const QString &key) const
+{
+    const auto found = set_rows.constFind(script + '\n' + key);
+    if (found == set_rows.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void TBackofficeStore::clear_report_rows()
+{
+    set_rows.clear();
+}
+
+void TBackofficeStore::keep_top_up(const TTopUp &top_up)
+{
+    kept_top_ups.append(top_up);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -25,6 +27,16 @@ struct TStoredDocument
     QString local_id;
     int receipts = 0;    // how often it was received
     QString content;     // the JSON it was last received with
+};
+
+// A client's deposit top-up from a workplace.
+struct TTopUp
+{
+    int client_id = 0;
+    int employee_id = 0;
+    int point_id = 0;
+    double amount = 0;
+    QDateTime at;
 };
 
 // The emulator's own SQLite store: accounts, points, workplaces with their sign-in, sessions, the chain's
@@ -71,8 +83,19 @@ public:
     // (with its setting text) and payment service. All off in the demo chain.
     void set_plugins(int workplace_id, bool loyalty, bool terminal, const QString &terminal_setting, bool service);
 
+    // The lines a report script answers for a key, as a test set them; none until set.
+    void set_report_rows(const QString &script, const QString &key, const QStringList &lines);
+    std::optional<QStringList> report_rows(const QString &script, const QString &key) const;
+    void clear_report_rows();
+
+    // The deposit top-ups of the run, oldest first.
+    void keep_top_up(const TTopUp &top_up);
+    QList<TTopUp> top_ups() const { return kept_top_ups; }
+
 private:
     QString connection_name;
+    QHash<QString, QStringList> set_rows;
+    QList<TTopUp> kept_top_ups;
 };
 
 // The value of the session cookie of the back office.

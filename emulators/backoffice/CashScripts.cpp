@@ -73,5 +73,7 @@ TScriptAnswer add_client_deposit(TBackofficeStore &store, const TScriptRequest &
             return TScriptAnswer::text("error");
         tables.put_row("d_balance_total", {{"id", next.value(0)}, {"clientid", client_id}, {"deposit", value}});
     }
+    store.keep_top_up({client_id, request.field("employee_id").toInt(), request.session->point_id, value,
+                       QDateTime::currentDateTime()});
     return TScriptAnswer::text("ok");
 }

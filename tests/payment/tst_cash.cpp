@@ -298,8 +298,8 @@ private slots:
         // The shift is open: only its close is offered.
         QVERIFY(!main_part<QPushButton>("btn_open_change", &screen)->isEnabled());
         QVERIFY(main_part<QPushButton>("btn_close_change", &screen)->isEnabled());
-        for (const char *name : {"btn_other_reports", "btn_journal"})
-            QVERIFY(!main_part<QPushButton>(name, &screen)->isEnabled());
+        QVERIFY(main_part<QPushButton>("btn_other_reports", &screen)->isEnabled());
+        QVERIFY(!main_part<QPushButton>("btn_journal", &screen)->isEnabled());
     }
 
     // Refusals before the dialog: no row, paid, not printed, hall administrator's mode, the employee question.

@@ -72,7 +72,7 @@ public:
             {"INSERT INTO d_changes (id,dtopen,dtclosed,idautomated_point,closed) VALUES (?,?,?,?,1)",
              {older_shift, "2026-12-25 09:00:00", "2026-12-25 21:00:00", OrderFixture::point}},
         };
-        if (!database.applySchema({"t_employee_item_service"}) || !run(references))
+        if (!database.applySchema({"t_employee_item_service", "temp_cash"}) || !run(references))
             return false;
         DM_WORK_BASE->open_change();
         if (DM_BASE->get_change_id() != current_shift) {
@@ -526,7 +526,7 @@ private slots:
         QTest::addColumn<QString>("file");
         const QList<std::pair<const char *, const char *>> cases = {
             {"total", "total_report.fr3"}, {"big_akt", "big_act.fr3"},         {"salon", "salon_report.fr3"},
-            {"refuse_report", "refuses_report.fr3"}, {"akt", ""}, {"cash", ""}, {"x_rep", ""}, {"z_rep", ""},
+            {"refuse_report", "refuses_report.fr3"}, {"akt", ""}, {"cash", "cash_report.fr3"}, {"x_rep", ""}, {"z_rep", ""},
             {"Total", ""}, {"unknown", ""}};
         for (const QString &kind : TestDatabase::kinds())
             for (const auto &[name, file] : cases)

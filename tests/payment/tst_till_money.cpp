@@ -171,9 +171,8 @@ private slots:
         TFM_CASH_OPTIONS menu;
         menu.show();
         QCOMPARE(menu.findChild<QLabel *>("lbl_no_cash")->isVisible(), cash_desk == 0);
-        for (const char *name : {"btn_add_money", "btn_take_money"})
+        for (const char *name : {"btn_add_money", "btn_take_money", "btn_cash_report"})
             QCOMPARE(menu.findChild<QPushButton *>(name)->isEnabled(), cash_desk != 0);
-        QVERIFY(!menu.findChild<QPushButton *>("btn_cash_report")->isEnabled());
         QVERIFY(menu.findChild<QPushButton *>("btn_add_deposit")->isEnabled());
         press(&menu, "btn_close");
         QCOMPARE(menu.result(), int(mr_cancel));

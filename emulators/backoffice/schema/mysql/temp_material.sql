@@ -1,0 +1,23 @@
+CREATE TABLE temp_material (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  item_id int(11) DEFAULT NULL,
+  warehouseid int(11) DEFAULT NULL,
+  warehousename varchar(255) DEFAULT NULL,
+  typeinoutid int(11) DEFAULT NULL,
+  typeinoutname varchar(255) DEFAULT NULL,
+  measureid int(11) DEFAULT NULL,
+  measurename varchar(255) DEFAULT NULL,
+  before_quantity double DEFAULT NULL,
+  before_costprice double DEFAULT NULL,
+  before_costsum double DEFAULT NULL,
+  after_quantity double DEFAULT NULL,
+  after_costprice double DEFAULT NULL,
+  after_costsum double DEFAULT NULL,
+  income_quantity double DEFAULT NULL,
+  income_costprice double DEFAULT NULL,
+  income_costsum double DEFAULT NULL,
+  outcome_quantity double DEFAULT NULL,
+  outcome_costprice double DEFAULT NULL,
+  outcome_costsum double DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB

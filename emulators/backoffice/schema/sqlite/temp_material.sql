@@ -1,0 +1,22 @@
+CREATE TABLE temp_material (
+  id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
+  item_id int DEFAULT NULL,
+  warehouseid int DEFAULT NULL,
+  warehousename text DEFAULT NULL,
+  typeinoutid int DEFAULT NULL,
+  typeinoutname text DEFAULT NULL,
+  measureid int DEFAULT NULL,
+  measurename text DEFAULT NULL,
+  before_quantity double DEFAULT NULL,
+  before_costprice double DEFAULT NULL,
+  before_costsum double DEFAULT NULL,
+  after_quantity double DEFAULT NULL,
+  after_costprice double DEFAULT NULL,
+  after_costsum double DEFAULT NULL,
+  income_quantity double DEFAULT NULL,
+  income_costprice double DEFAULT NULL,
+  income_costsum double DEFAULT NULL,
+  outcome_quantity double DEFAULT NULL,
+  outcome_costprice double DEFAULT NULL,
+  outcome_costsum double DEFAULT NULL
+)
