@@ -88,6 +88,7 @@ TFM_ADD_ITEM::TFM_ADD_ITEM(int line_id, int document_id, QWidget *parent)
     }
     layout->addLayout(half_button_bar(btn_Cancel, btn_Save), int(rows.size()), 0, 1, 3);
     resize(600, 420);
+    e_quantity->setFocus();
 
     connect(e_quantity, &QLineEdit::textChanged, this, &TFM_ADD_ITEM::recount);
     connect(e_price, &QLineEdit::textChanged, this, &TFM_ADD_ITEM::recount);

@@ -42,6 +42,15 @@ TBigButton *button(QWidget *parent, const char *name, const QString &text)
     return made;
 }
 
+// The small buttons beside a field and the arrows, so that the editor fits a 1024 × 768 screen.
+TBigButton *side_button(QWidget *parent, const char *name, const QString &text)
+{
+    TBigButton *made = button(parent, name, text);
+    made->setStyleSheet("padding: 6px 8px;");
+    made->setMinimumWidth(56);
+    return made;
+}
+
 QLineEdit *field(QWidget *parent, const char *name, bool read_only)
 {
     auto *made = new QLineEdit(parent);
@@ -65,29 +74,38 @@ TTouchGrid *grid(QWidget *parent, const char *name, QStandardItemModel *model, i
 }
 
 // The arrow buttons of a grid, moving its current row one up or down.
-QHBoxLayout *arrows(QWidget *parent, TTouchGrid *grid, const QString &name)
+QList<TBigButton *> arrows(QWidget *parent, TTouchGrid *grid, const QString &name)
 {
-    auto *bar = new QHBoxLayout;
+    QList<TBigButton *> made;
     for (int step : {-1, 1}) {
-        auto *arrow = new TBigButton(step < 0 ? "▲" : "▼", parent);
-        arrow->setObjectName(name + (step < 0 ? "_up" : "_down"));
+        const QString arrow_name = name + (step < 0 ? "_up" : "_down");
+        TBigButton *arrow = side_button(parent, qPrintable(arrow_name), step < 0 ? "▲" : "▼");
         QObject::connect(arrow, &QPushButton::clicked, grid, [grid, step] {
             const int row = grid->currentRow() + step;
             if (row >= 0 && row < grid->model()->rowCount())
                 grid->selectRow(row);
         });
-        bar->addWidget(arrow);
+        made << arrow;
     }
+    return made;
+}
+
+QHBoxLayout *arrow_bar(QWidget *parent, TTouchGrid *grid, const QString &name)
+{
+    auto *bar = new QHBoxLayout;
+    for (TBigButton *arrow : arrows(parent, grid, name))
+        bar->addWidget(arrow);
     return bar;
 }
 
-QWidget *labelled(QGridLayout *layout, int row, const QString &label, QWidget *editor, QWidget *side = nullptr)
+// A header field in one of the two columns of the header, its label before it and its button after it.
+void labelled(QGridLayout *layout, int row, int column, const QString &label, QWidget *editor,
+              QWidget *side = nullptr)
 {
-    layout->addWidget(new QLabel(label, editor->parentWidget()), row, 0);
-    layout->addWidget(editor, row, 1);
+    layout->addWidget(new QLabel(label, editor->parentWidget()), row, column * 3);
+    layout->addWidget(editor, row, column * 3 + 1);
     if (side)
-        layout->addWidget(side, row, 2);
-    return editor;
+        layout->addWidget(side, row, column * 3 + 2);
 }
 
 // The lists of the screen as the data module reads them, in the order the screen opens them.
@@ -137,7 +155,7 @@ void TFM_DELIVERY::build_list_panel()
         buttons->addWidget(each);
     auto *layout = new QVBoxLayout(pMain);
     layout->addWidget(dbg_d_receipt, 1);
-    layout->addLayout(arrows(pMain, dbg_d_receipt, "btn_d_receipt"));
+    layout->addLayout(arrow_bar(pMain, dbg_d_receipt, "btn_d_receipt"));
     layout->addLayout(buttons);
     connect(btn_Create, &QPushButton::clicked, this, &TFM_DELIVERY::btn_CreateClick);
     connect(btn_Open, &QPushButton::clicked, this, &TFM_DELIVERY::btn_OpenClick);
@@ -152,21 +170,21 @@ void TFM_DELIVERY::build_editor_panel()
     tdp_dt->setCalendarPopup(true);
     e_idout = field(pAdd, "e_idout", true);
     e_idlink = field(pAdd, "e_idlink", false);
-    Image2 = button(pAdd, "Image2", "...");
+    Image2 = side_button(pAdd, "Image2", "...");
     s_warehouse = field(pAdd, "s_warehouse", true);
-    btnClt = button(pAdd, "btnClt", "...");
+    btnClt = side_button(pAdd, "btnClt", "...");
     s_organizations = field(pAdd, "s_organizations", true);
-    Image5 = button(pAdd, "Image5", "...");
+    Image5 = side_button(pAdd, "Image5", "...");
     s_clients = field(pAdd, "s_clients", true);
-    Image6 = button(pAdd, "Image6", "...");
+    Image6 = side_button(pAdd, "Image6", "...");
     s_type_inout = field(pAdd, "s_type_inout", true);
-    Image7 = button(pAdd, "Image7", "...");
+    Image7 = side_button(pAdd, "Image7", "...");
     e_Total = field(pAdd, "e_Total", true);
     e_Note = field(pAdd, "e_Note", false);
-    Image9 = button(pAdd, "Image9", "...");
+    Image9 = side_button(pAdd, "Image9", "...");
     cb_conduct = new QCheckBox(caption(26, "Провести"), pAdd);
     cb_conduct->setObjectName("cb_conduct");
-    Image1 = button(pAdd, "Image1", caption(26, "Провести"));
+    Image1 = side_button(pAdd, "Image1", "✓");
     references = {{s_warehouse, btnClt, TDM_DELIVERY::TList::Warehouses, 54, &TDM_DELIVERY::THeader::warehouseid},
                   {s_organizations, Image5, TDM_DELIVERY::TList::Organizations, 55,
                    &TDM_DELIVERY::THeader::organizationid},
@@ -174,32 +192,36 @@ void TFM_DELIVERY::build_editor_panel()
                   {s_type_inout, Image7, TDM_DELIVERY::TList::TypesInout, 57, &TDM_DELIVERY::THeader::type_inout}};
 
     auto *head = new QGridLayout;
-    labelled(head, 0, caption(27, "Код документа:"), e_idout);
-    labelled(head, 1, caption(28, "№ документа:"), e_idlink, Image2);
-    labelled(head, 2, caption(29, "Дата:"), tdp_dt);
-    labelled(head, 3, caption(30, "Склад:"), s_warehouse, btnClt);
-    labelled(head, 4, caption(31, "Организация:"), s_organizations, Image5);
-    labelled(head, 5, caption(32, "Поставщик:"), s_clients, Image6);
-    labelled(head, 6, caption(33, "Статья расходов:"), s_type_inout, Image7);
-    labelled(head, 7, caption(34, "Сумма:"), e_Total);
-    labelled(head, 8, caption(35, "Комментарий:"), e_Note, Image9);
-    head->addWidget(cb_conduct, 9, 1);
-    head->addWidget(Image1, 9, 2);
+    labelled(head, 0, 0, caption(27, "Код документа:"), e_idout);
+    labelled(head, 0, 1, caption(28, "№ документа:"), e_idlink, Image2);
+    labelled(head, 1, 0, caption(29, "Дата:"), tdp_dt);
+    labelled(head, 1, 1, caption(34, "Сумма:"), e_Total);
+    labelled(head, 2, 0, caption(30, "Склад:"), s_warehouse, btnClt);
+    labelled(head, 2, 1, caption(31, "Организация:"), s_organizations, Image5);
+    labelled(head, 3, 0, caption(32, "Поставщик:"), s_clients, Image6);
+    labelled(head, 3, 1, caption(33, "Статья расходов:"), s_type_inout, Image7);
+    labelled(head, 4, 0, caption(35, "Комментарий:"), e_Note, Image9);
+    head->addWidget(cb_conduct, 4, 4);
+    head->addWidget(Image1, 4, 5);
 
     dbg_t_receipt = grid(pAdd, "dbg_t_receipt", DM_DELIVERY->list(TDM_DELIVERY::TList::Lines), 0, 3);
+    dbg_t_receipt->setMinimumHeight(120);
     btn_DelItem = button(pAdd, "btn_DelItem", caption(24, "Удалить товар"));
     btn_DelAll = button(pAdd, "btn_DelAll", caption(25, "Удалить все"));
     btn_Save = button(pAdd, "btn_Save", caption(22, "Сохранить"));
     btn_Cancel = button(pAdd, "btn_Cancel", caption(23, "Отмена"));
-    auto *line_buttons = new QHBoxLayout;
-    line_buttons->addWidget(btn_DelItem);
-    line_buttons->addWidget(btn_DelAll);
+    auto *line_buttons = new QGridLayout;
+    line_buttons->addWidget(btn_DelItem, 0, 0);
+    line_buttons->addWidget(btn_DelAll, 0, 1);
+    line_buttons->addWidget(btn_Cancel, 1, 0);
+    line_buttons->addWidget(btn_Save, 1, 1);
+    const QList<TBigButton *> line_arrows = arrows(pAdd, dbg_t_receipt, "btn_t_receipt");
+    line_buttons->addWidget(line_arrows[0], 0, 2);
+    line_buttons->addWidget(line_arrows[1], 1, 2);
     auto *document = new QVBoxLayout;
     document->addLayout(head);
     document->addWidget(dbg_t_receipt, 1);
-    document->addLayout(arrows(pAdd, dbg_t_receipt, "btn_t_receipt"));
     document->addLayout(line_buttons);
-    document->addLayout(half_button_bar(btn_Cancel, btn_Save));
     auto *browser = new QWidget(pAdd);
     build_browser(browser);
     auto *layout = new QHBoxLayout(pAdd);
@@ -225,7 +247,7 @@ void TFM_DELIVERY::build_browser(QWidget *panel)
     rgSearchType = new QGroupBox(caption(37, "Тип поиска"), panel);
     rgSearchType->setObjectName("rgSearchType");
     searchTypes = new QButtonGroup(rgSearchType);
-    auto *types = new QHBoxLayout(rgSearchType);
+    auto *types = new QVBoxLayout(rgSearchType);
     const QStringList type_names = {caption(38, "Наименование"), caption(39, "Штрих-код"), caption(40, "PLU-код"),
                                     caption(41, "Код товара")};
     for (int type = 0; type < type_names.size(); ++type) {
@@ -236,11 +258,12 @@ void TFM_DELIVERY::build_browser(QWidget *panel)
     }
     searchTypes->button(ItemBrowser::ByName)->setChecked(true);
     edtSearch = field(panel, "edtSearch", false);
-    Image3 = button(panel, "Image3", "...");
-    Image4 = button(panel, "Image4", caption(42, "Поиск"));
-    btn_search = button(panel, "btn_search", "X");
+    Image3 = side_button(panel, "Image3", "...");
+    Image4 = side_button(panel, "Image4", caption(42, "Поиск"));
+    btn_search = side_button(panel, "btn_search", "X");
     gridItems = new TItemBrowserGrid({caption(16, "Товар"), caption(17, "Цена"), caption(18, "ШтрихКод")}, panel);
     gridItems->setObjectName("gridItems");
+    gridItems->setMinimumHeight(120);
     btnCreateItem = button(panel, "btnCreateItem", caption(59, "Создать товар"));
     cb_addinDoc = new QCheckBox(caption(60, "Автоматически добавить в документ"), panel);
     cb_addinDoc->setObjectName("cb_addinDoc");
@@ -258,7 +281,7 @@ void TFM_DELIVERY::build_browser(QWidget *panel)
     layout->addWidget(rgSearchType);
     layout->addLayout(search);
     layout->addWidget(gridItems, 1);
-    layout->addLayout(arrows(panel, gridItems, "btn_items"));
+    layout->addLayout(arrow_bar(panel, gridItems, "btn_items"));
     layout->addWidget(btnCreateItem);
     layout->addWidget(cb_addinDoc);
 
@@ -290,6 +313,8 @@ void TFM_DELIVERY::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    if (show_modal)
+        apply_window_mode(this);
     refresh_receipt_data();
     priceTypeList->clear();
     try {

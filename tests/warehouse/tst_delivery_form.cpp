@@ -186,11 +186,18 @@ private slots:
             part<QLineEdit>(dialog, "e_price")->setText("250");
             part(dialog, "btn_Save")->click();
         });
+        // Every line dialog that comes up is counted and answered, so that a second one shows as a second line.
         int dialogs = 0;
-        ModalDriver<TFM_ADD_ITEM> liner("FM_ADD_ITEM", [&](TFM_ADD_ITEM *dialog) {
+        QTimer liner;
+        connect(&liner, &QTimer::timeout, [&dialogs] {
+            auto *dialog = qobject_cast<TFM_ADD_ITEM *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
             ++dialogs;
             add_line(dialog, "10");
         });
+        liner.start(5);
         auto *search = part<QLineEdit>(&form, "edtSearch");
         search->setText(barcode);
         emit search->returnPressed();
