@@ -24,6 +24,12 @@ int NewGoodsItem::last_item_id()
     return last.next() ? last.value(0).toInt() : 0;
 }
 
+QString NewGoodsItem::item_name(int item_id)
+{
+    QSqlQuery name = run_query(DM_BASE->dbConnect(), "SELECT name FROM s_items WHERE id=?", {item_id});
+    return name.next() ? name.value(0).toString() : QString();
+}
+
 NewGoodsItem::TOutcome NewGoodsItem::save(const QString &name, const QString &barcode, const QString &price)
 {
     try {

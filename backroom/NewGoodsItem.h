@@ -20,5 +20,7 @@ TOutcome save(const QString &name, const QString &barcode, const QString &price)
 
 // The largest item id of the local catalogue: the item just written.
 int last_item_id();
+// The name of an item of the local catalogue, empty when there is none.
+QString item_name(int item_id);
 
 }

@@ -2,6 +2,7 @@
 
 #include "backroom/U_FM_COOCKED.h"
 #include "backroom/U_FM_COOK.h"
+#include "backroom/U_FM_DELIVERY.h"
 #include "backroom/U_FM_FASOFKA.h"
 #include "backroom/U_FM_PRINT_STICKER.h"
 #include "backroom/U_FM_UPLOAD_MASSA_K.h"
@@ -15,4 +16,5 @@ void register_backroom_slots()
     show_fasofka_form_slot = show_fasofka_form;
     show_print_sticker_form_slot = show_print_sticker_form;
     show_upload_massa_k_form_slot = show_upload_massa_k_form;
+    show_delivery_form_slot = show_delivery_form;
 }

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 
 TDM_DELIVERY *DM_DELIVERY = nullptr;
 
@@ -95,7 +96,11 @@ QString entry(int number)
 
 }
 
-TDM_DELIVERY::TDM_DELIVERY(QObject *parent) : QObject(parent) {}
+TDM_DELIVERY::TDM_DELIVERY(QObject *parent) : QObject(parent)
+{
+    for (int list = 0; list <= int(TList::Employees); ++list)
+        lists << new QStandardItemModel(this);
+}
 
 QSqlDatabase TDM_DELIVERY::connection() const
 {

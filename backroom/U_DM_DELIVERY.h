@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+class QStandardItemModel;
+
 // The goods receipts of the back office: the downloaded documents d_receipt / t_receipt, the work copy of the one
 // being edited (tmp_d_receipt / tmp_t_receipt) and the exchange with the back office's warehouse script. Work lines
 // keep is_saved: 0 a line the back office does not hold yet, 1 one it holds, 2 one it holds marked for deletion.
@@ -42,6 +44,28 @@ public:
 
     enum class TPostResult { Saved, NoInternet, Refused, Failed };
 
+    // The lists the warehouse screen and its dialogs show, each kept here as a model and re-read on demand. The
+    // reference lists hold the columns id and name; the documents and the lines their shown columns first.
+    enum class TList { Documents, Lines, Organizations, Warehouses, Clients, TypesInout, Items, Units, Employees };
+
+    // A stored document of the documents list.
+    struct TStoredDocument
+    {
+        int id = 0;
+        THeader header;
+        bool conducted = false;
+    };
+
+    // A line of the lines list, as the line dialog takes it.
+    struct TLine
+    {
+        int id = 0;
+        int itemid = 0;
+        int unit_id = 0;
+        QString quantity;
+        QString price;
+    };
+
     explicit TDM_DELIVERY(QObject *parent = nullptr);
 
     QSqlDatabase connection() const;
@@ -72,6 +96,21 @@ public:
     // The id the back office gave the document of the last accepted save.
     int saved_document_id() const { return savedId; }
 
+    QStandardItemModel *list(TList which) const;
+    // Re-reads a list; the lines are those of the document given to set_lines_document.
+    void reread(TList which);
+    void set_lines_document(int document_id);
+    TStoredDocument document_at(int row) const;
+    TLine line_at(int row) const;
+    // The unit of an item's measurement: its id when it is a number, else the unit of that name, else 0.
+    int unit_of(const QString &measurement) const;
+    // The price types of the item browser: id 0, the items' own prices, under that name first.
+    QList<QPair<int, QString>> price_types(const QString &own_prices) const;
+    // The id and name of a row of a reference list, and the row of an id (-1 when none).
+    static int id_at(const QStandardItemModel *list, int row);
+    static QString name_of(const QStandardItemModel *list, int id);
+    static int row_of(const QStandardItemModel *list, int id);
+
     // The sent price of a line: total / quantity in its shortest exact decimal form with ".".
     static QString line_price(double total, double quantity);
     // The conduct field of the save.
@@ -85,7 +124,11 @@ private:
     // The header's members then "t_receipt"; a new document's code is "front".
     QString fields_json(int document_id, bool document_new);
 
+    void fill(TList which, const QString &statement, const QVariantList &values);
+
     int savedId = 0;
+    int linesDocument = 0;
+    QList<QStandardItemModel *> lists;
 };
 
 // Created on the first opening of the warehouse screen and kept for the rest of the run.
