@@ -1,11 +1,46 @@
 #include "venue/U_VENUE_SLOTS.h"
 
+#include "core/database/U_DM_BASE.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "orders/U_ORDER_SLOTS.h"
+#include "payment/TillMoney.h"
+#include "venue/ClientQueries.h"
+#include "venue/U_FM_CERTIFICATE_CHECK.h"
 #include "venue/U_FM_SALON_REGISTER.h"
+#include "venue/U_FM_SELECT_CLIENT.h"
 #include "venue/U_FM_URV.h"
 
 void register_venue_slots()
 {
     show_urv_form_slot = show_urv_form;
     show_salon_register_form_slot = show_salon_register_form;
+    register_client_slots();
+}
+
+void register_client_slots()
+{
+    select_client_slot = [](int client_id, const QString &bar_code, client_struct &client, discount_struct &discount) {
+        return select_client(client, discount, bar_code, client_id);
+    };
+    select_till_client_slot = [](int &client_id, QString &client_name) {
+        client_struct client;
+        discount_struct discount;
+        if (!select_client(client, discount, QString(), 0))
+            return false;
+        client_id = client.client_id;
+        client_name = client.client_name;
+        return true;
+    };
+    pick_client_id_slot = pick_client_id;
+    check_certificate_slot = check_certificate;
+    get_discount_inf_slot = [](int discount_id, int &use_position_discount, int &use_sum_discount, double &sum_value) {
+        const discount_struct discount = TFM_SELECT_CLIENT::get_discount_inf(discount_id);
+        if (discount.discount_id == 0)
+            return false;
+        use_position_discount = discount.usePositionDiscount;
+        use_sum_discount = discount.usesumdiscount;
+        sum_value = discount.sumvalue;
+        return true;
+    };
+    get_client_points_slot = [](int client_id) { return client_points(DM_BASE->dbConnect(), client_id); };
 }

@@ -282,6 +282,44 @@ void seed_receipts(TBackofficeTables &tables)
          {2, 2, 0, 0, "2026-12-22 09:00:00", 21, 1, 5, 600, 3000}});
 }
 
+// The client base of the picker: Anna's card code and sums, a folder of regular guests with a card, points, a
+// linked price type and a certificate card, a 10 % card, happy hours and two cumulative levels for every client.
+void seed_clients(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    const QDate today = QDate::currentDate();
+    const auto day = [&today](int days) { return today.addDays(days).toString("yyyy-MM-dd") + " 00:00:00"; };
+    put(tables, "s_clients", {"id", "shtrih", "address", "birthday"},
+        {{3, "7700000000031", "ул. Абая, 10", "1988-03-15 00:00:00"}});
+    put(tables, "s_clients",
+        {"id", "parentid", "isgroup", "name", "mark_deleted", "phone", "shtrih", "address", "birthday"},
+        {{451, 0, 1, "VIP гости", 0, QVariant(), QVariant(), QVariant(), QVariant()},
+         {452, 451, 0, "Петров Сергей", 0, "+7 702 111 22 33", "7700000000055", "пр. Достык, 5",
+          "1979-11-02 00:00:00"},
+         {453, 451, 0, "Сидорова Мария", 0, "+7 705 444 55 66", "7700000000062", QVariant(), QVariant()}});
+    put(tables, "d_balance_total", {"id", "clientid", "points", "deposit"}, {{451, 452, 120, 0}, {452, 453, 0, 0}});
+    put(tables, "r_client_sum", {"id", "clientid", "idap", "summa"},
+        {{451, 3, point_id, 60000}, {452, 452, point_id, 12000}, {453, 452, point_id + 1000, 3000}});
+    put(tables, "s_prices_types_link", {"id", "clientid", "pricetypeid"}, {{451, 452, 1}});
+    put(tables, "s_discount",
+        {"id", "name", "percentvalue", "usediscountsincafe", "usediscountsinfastfood", "useCumulativeDiscount",
+         "sumForCumulativeDiscount", "usecertificates", "certificateid", "mark_deleted"},
+        {{451, "Карта 10%", 10, 1, 1, 0, 0, 0, 0, 0},
+         {452, "Счастливые часы", 15, 1, 1, 0, 0, 0, 0, 0},
+         {453, "Накопительная 10000", 3, 1, 1, 1, 10000, 0, 0, 0},
+         {454, "Накопительная 50000", 7, 1, 1, 1, 50000, 0, 0, 0},
+         {455, "Подарочная карта", 0, 1, 1, 0, 0, 1, 1, 0}});
+    put(tables, "t_discount_ap", {"id", "discountid", "apid"},
+        {{451, 451, point_id}, {452, 452, point_id}, {453, 453, point_id}, {454, 454, point_id},
+         {455, 455, point_id}});
+    put(tables, "t_discount_clients", {"id", "discountid", "clientid"},
+        {{451, 451, 3}, {452, 452, -1}, {453, 453, -1}, {454, 454, -1}, {455, 455, 453}});
+    put(tables, "t_discount_time",
+        {"id", "discountid", "datebegin", "dateend", "timestart", "timeend", "one", "two", "three", "four", "five",
+         "six", "seven"},
+        {{451, 452, day(-30), day(365), "15:00:00", "17:59:59", 1, 1, 1, 1, 1, 1, 1}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -300,4 +338,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_salon(tables);
     seed_sets_and_services(tables);
     seed_receipts(tables);
+    seed_clients(tables);
 }
