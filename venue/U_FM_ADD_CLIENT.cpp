@@ -23,9 +23,6 @@
 
 namespace {
 
-const QString no_internet =
-    QStringLiteral("Отсутствует интернет подключение!\r\n Проверьте кабель и повторите попытку!");
-
 QLineEdit *edit(const char *name, QWidget *parent)
 {
     auto *result = new QLineEdit(parent);
@@ -33,6 +30,11 @@ QLineEdit *edit(const char *name, QWidget *parent)
     return result;
 }
 
+}
+
+QString no_internet_text()
+{
+    return QStringLiteral("Отсутствует интернет подключение!\r\n Проверьте кабель и повторите попытку!");
 }
 
 QString new_client_value(const new_client_form &form)
@@ -125,7 +127,7 @@ void TFM_ADD_CLIENT::keyPressEvent(QKeyEvent *event)
 bool TFM_ADD_CLIENT::ready_to_post()
 {
     if (!DM_HTTP->check_internet_connection()) {
-        show_message(no_internet);
+        show_message(no_internet_text());
         return false;
     }
     if (!no_check_folder && DBLookupComboBox1->currentIndex() < 0) {

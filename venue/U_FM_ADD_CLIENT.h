@@ -20,6 +20,8 @@ struct new_client_form
     QDate birthday;
 };
 QString new_client_value(const new_client_form &form);
+// The refusal of the client windows while the back office cannot be reached.
+QString no_internet_text();
 
 // The new-client dialog: registers the client with the back office, then adds the same row to the local client
 // base so that the picker can take the client at once.

@@ -17,12 +17,12 @@
 #include "venue/ClientPhoto.h"
 #include "venue/U_FM_ADD_CLIENT.h"
 #include "venue/U_FM_CERTIFICATE_CHECK.h"
+#include "venue/VenueGrids.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString no_internet =
-    QStringLiteral("Отсутствует интернет подключение!\r\n Проверьте кабель и повторите попытку!");
 
 QLabel *detail_label(const char *name, QWidget *parent)
 {
@@ -83,7 +80,8 @@ QStandardItemModel *offer(const QStringList &fields, const QList<QStringList> &v
 }
 
 TFM_SELECT_CLIENT::TFM_SELECT_CLIENT(QWidget *parent)
-    : TTouchDialog(parent), client_grid(new QTableWidget(0, 3, this)), edt_search(new QLineEdit(this)),
+    : TTouchDialog(parent), client_grid(venue_grid("client_grid", {"Клиент", "Телефон", "Адрес"}, this)),
+      edt_search(new QLineEdit(this)),
       rb_name(new QRadioButton("Имя", this)), rb_card(new QRadioButton("Карта", this)),
       rb_phone(new QRadioButton("Телефон", this)), Image2(button("Image2", "Ввод", this)),
       Image8(button("Image8", "Сброс", this)), lbl_phone(detail_label("lbl_phone", this)),
@@ -99,17 +97,6 @@ TFM_SELECT_CLIENT::TFM_SELECT_CLIENT(QWidget *parent)
 {
     setObjectName("FM_SELECT_CLIENT");
     setWindowTitle("Выбор клиента");
-    client_grid->setObjectName("client_grid");
-    client_grid->setHorizontalHeaderLabels({"Клиент", "Телефон", "Адрес"});
-    client_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    client_grid->verticalHeader()->hide();
-    client_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    client_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    client_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    QPalette palette = client_grid->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::Highlight, QColor(28, 152, 204));
-    client_grid->setPalette(palette);
     edt_search->setObjectName("edt_search");
     rb_name->setObjectName("rb_name");
     rb_card->setObjectName("rb_card");
@@ -529,7 +516,7 @@ void TFM_SELECT_CLIENT::Panel2Click()
         if (!check_front_right("can_add_client", QString(), QString()))
             return;
         if (!DM_HTTP->check_internet_connection()) {
-            show_message(no_internet);
+            show_message(no_internet_text());
             return;
         }
         int new_id = 0;

@@ -1,11 +1,10 @@
 #include "venue/U_VENUE_SLOTS.h"
 
-#include "core/database/U_DM_BASE.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "payment/TillMoney.h"
-#include "venue/ClientQueries.h"
 #include "venue/U_FM_CERTIFICATE_CHECK.h"
+#include "venue/U_FM_GIFT.h"
 #include "venue/U_FM_SALON_REGISTER.h"
 #include "venue/U_FM_SELECT_CLIENT.h"
 #include "venue/U_FM_URV.h"
@@ -42,5 +41,6 @@ void register_client_slots()
         sum_value = discount.sumvalue;
         return true;
     };
-    get_client_points_slot = [](int client_id) { return client_points(DM_BASE->dbConnect(), client_id); };
+    get_client_points_slot = get_client_points;
+    show_gift_form_slot = show_gift_form;
 }

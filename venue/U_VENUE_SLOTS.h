@@ -2,5 +2,6 @@
 
 // Fills the main window's slots of the venue windows; called once at start-up.
 void register_venue_slots();
-// The client picker, certificate check and discount reads behind the order screen, till money and the refund.
+// The client picker, certificate check, discount reads and gifts behind the order screen, till money and the
+// refund.
 void register_client_slots();

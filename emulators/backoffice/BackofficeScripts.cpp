@@ -132,6 +132,7 @@ const TScript scripts[] = {
     {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
     {"/front/php_local/add_client.php", true, add_client},
     {"/front/php_local/check_certificate.php", true, check_certificate},
+    {"/front/php_local/set_gift_points.php", true, set_gift_points},
     {"/company/warehouse/warehouse.php", true, warehouse},
 };
 

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -50,6 +51,11 @@ void seed_accounts(TBackofficeStore &store)
     db.transaction();
     store.add_account(account_id, account_login, "ТОО \"Демо Общепит\"");
     store.add_point(point_id, account_id, "Кафе \"Демо\"");
+    // The demo account gives loyalty gifts.
+    QSqlQuery gifts(db);
+    gifts.prepare("UPDATE bo_account SET m_usegifts = 1 WHERE id = ?");
+    gifts.addBindValue(account_id);
+    gifts.exec();
     store.add_workplace(first_workplace_id, point_id, first_workplace_login, workplace_password, "Касса 1", 7, 3, 2);
     store.add_workplace(second_workplace_id, point_id, second_workplace_login, workplace_password, "Касса 2", 8, 3,
                         2);
@@ -320,6 +326,30 @@ void seed_clients(TBackofficeTables &tables)
         {{451, 452, day(-30), day(365), "15:00:00", "17:59:59", 1, 1, 1, 1, 1, 1, 1}});
 }
 
+// Loyalty gifts: the pay type "Подарок" of the point, a points card with levels of 100 and 200 points, a purchase
+// level of three cappuccinos, and a client on the card with 250 points.
+void seed_gifts(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_types_of_payment", {"id", "name", "mark_deleted"}, {{451, "Подарок", 0}});
+    put(tables, "s_automated_point", {"id", "giftpaytype", "with_gifts"}, {{point_id, 451, 1}});
+    put(tables, "s_clients", {"id", "parentid", "isgroup", "name", "mark_deleted", "phone", "shtrih"},
+        {{454, 451, 0, "Ким Алексей", 0, "+7 707 888 99 00", "7700000000079"}});
+    put(tables, "d_balance_total", {"id", "clientid", "points", "deposit"}, {{453, 454, 250, 0}});
+    put(tables, "s_discount",
+        {"id", "name", "percentvalue", "usegiftsincafe", "usegiftsinfastfood", "usebalanceincafe",
+         "usebalanceinfastfood", "mark_deleted"},
+        {{456, "Бонусная карта", 0, 1, 1, 1, 1, 0}});
+    put(tables, "t_discount_ap", {"id", "discountid", "apid"}, {{456, 456, point_id}});
+    put(tables, "t_discount_clients", {"id", "discountid", "clientid"}, {{456, 456, 454}});
+    put(tables, "s_giftlevels", {"id", "name", "itemid", "itemcount", "leveltype", "leveldiscountid", "pointscount"},
+        {{451, "Подарок за 100 баллов", QVariant(), QVariant(), 0, 456, 100},
+         {452, "Подарок за 200 баллов", QVariant(), QVariant(), 0, 456, 200},
+         {453, "3 × Капучино", 13, 3, 1, QVariant(), QVariant()}});
+    put(tables, "s_gifts", {"id", "levelid", "itemid", "quantity"},
+        {{451, 451, 21, 1}, {452, 451, 11, 1}, {453, 452, 13, 1}, {454, 452, 22, 2}, {455, 453, 21, 1}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -339,4 +369,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_sets_and_services(tables);
     seed_receipts(tables);
     seed_clients(tables);
+    seed_gifts(tables);
 }

@@ -77,3 +77,26 @@ TScriptAnswer check_certificate(TBackofficeStore &, const TScriptRequest &reques
     }
     return TScriptAnswer::text("002\nНе найден");
 }
+
+TScriptAnswer set_gift_points(TBackofficeStore &store, const TScriptRequest &request)
+{
+    bool number = false;
+    const int value = request.field("value").toInt(&number);
+    const int client_id = request.field("client_id").toInt();
+    if (!number || value <= 0 || client_id <= 0)
+        return TScriptAnswer::text("Ошибка: неверные данные");
+    QSqlQuery balance(store.database());
+    balance.prepare("SELECT id, points FROM d_balance_total WHERE clientid = ?");
+    balance.addBindValue(client_id);
+    if (!balance.exec())
+        return TScriptAnswer::text("error");
+    if (!balance.next())
+        return TScriptAnswer::text("Ошибка: у клиента нет баллов");
+    const qint64 id = balance.value(0).toLongLong();
+    const double points = balance.value(1).toDouble();
+    balance.finish();
+    if (points < value)
+        return TScriptAnswer::text("Ошибка: недостаточно баллов");
+    TBackofficeTables(store.database()).put_row("d_balance_total", {{"id", id}, {"points", points - value}});
+    return TScriptAnswer::text("ok");
+}

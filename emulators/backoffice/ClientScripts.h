@@ -12,6 +12,10 @@ TScriptAnswer add_client(TBackofficeStore &store, const TScriptRequest &request)
 // line break and its text.
 TScriptAnswer check_certificate(TBackofficeStore &store, const TScriptRequest &request);
 
+// Points spent on gifts "set_gift_points.php" (employee_id, client_id, orderid, idlink, value): the client's points
+// are lowered by value; "ok", else the reason.
+TScriptAnswer set_gift_points(TBackofficeStore &store, const TScriptRequest &request);
+
 // The demo certificates' barcodes: one sold, one still to sell, both of kind 1.
 namespace BackofficeCertificates {
 constexpr const char *sold_barcode = "2900000000011";
