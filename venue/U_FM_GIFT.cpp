@@ -276,6 +276,12 @@ bool TFM_GIFT::save_gift_order(QString &points_line, int &order_id)
         }
     }
     const QSqlDatabase con = DM_BASE->dbConnect();
+    // Signed in before the transaction: the sign-in records the account on the connection, which would end an
+    // open MySQL transaction.
+    if (points_mode() && !DM_HTTP->auth(con)) {
+        show_message(not_saved);
+        return false;
+    }
     TTransaction transaction(con);
     header.id = DM_WORK_BASE->save_to_base(header, selected_gift_store, QString());
     if (header.id == 0)
@@ -284,10 +290,6 @@ bool TFM_GIFT::save_gift_order(QString &points_line, int &order_id)
         const int spent = prot_client_points - client_points;
         const int before = get_client_points(gift_client_id);
         const QString created = order_creation_text(con, header.id);
-        if (!DM_HTTP->auth(con)) {
-            show_message(not_saved);
-            return false;
-        }
         bool answered = false;
         const QString answer = DM_HTTP->postQuery(
             "/front/php_local/set_gift_points.php",
