@@ -316,28 +316,38 @@ void load_order_table(int order_id, const QString &temp, order_table_type &table
 // The client last chosen on the order screen.
 struct client_struct
 {
-    int client_id = 0;
-    int price_type_id = 0;   // 0: the point's selling price type
+    int client_id = 0;      // 0: no client
+    QString client_name;    // "(points) " before the name when the client holds loyalty points
+    int isgroup = 0;
+    int parent_id = 0;      // the client's folder
+    int price_type_id = 0;  // 0: the point's selling price type
+    QString adress;
+    QString phone;
 };
 
 // The discount card last chosen on the order screen.
 struct discount_struct
 {
     int discount_id = 0;   // 0: no card
+    QString name;
     int percentvalue = 0;
     int usediscountsincafe = 0;
     int usediscountsinfastfood = 0;
     int useserviceincafe = 0;
-    int useserviceinfastfood = 0;
     int servicepercent = 0;   // -1: the point's default
+    int useserviceinfastfood = 0;
     int usePositionDiscount = 0;
-    int usesumdiscount = 0;
-    int sumvalue = 0;
     int usecertificates = 0;
     int certificateid = 0;
+    int useCumulativeDiscount = 0;
+    int sumForCumulativeDiscount = 0;
+    int usesumdiscount = 0;
+    int sumvalue = 0;
     double certificate_sum = 0;
+    int use_gifts_in_cafe = 0;
     int use_gifts_in_fastfood = 0;
     int use_balance_in_fastfood = 0;
+    int use_balance_in_cafe = 0;
 };
 
 // --- Order screen -------------------------------------------------------------------------------------------------

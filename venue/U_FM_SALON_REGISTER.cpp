@@ -6,12 +6,12 @@
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/WindowPresentation.h"
 #include "venue/SalonRegister.h"
+#include "venue/VenueGrids.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,38 +23,6 @@ namespace {
 // Beep kinds of the refusals.
 constexpr int exclamation = 2;
 constexpr int asterisk = 1;
-
-QTableWidget *grid(const QString &name, const QStringList &titles, QWidget *parent)
-{
-    auto *result = new QTableWidget(0, int(titles.size()), parent);
-    result->setObjectName(name);
-    result->setHorizontalHeaderLabels(titles);
-    // Dates and sums shown whole; the first column takes what is left.
-    result->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    result->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    result->verticalHeader()->hide();
-    result->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    result->setSelectionBehavior(QAbstractItemView::SelectRows);
-    result->setSelectionMode(QAbstractItemView::SingleSelection);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::Highlight, QColor(28, 152, 204));
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(28, 152, 204));
-    result->setPalette(palette);
-    result->setStyleSheet("QTableWidget { gridline-color: silver; }");
-    return result;
-}
-
-// Rows alternate white and light grey.
-void fill_grid(QTableWidget *target, const QList<QStringList> &rows)
-{
-    target->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
-        for (int column = 0; column < rows[row].size(); ++column) {
-            auto *item = new QTableWidgetItem(rows[row][column]);
-            item->setBackground(row % 2 == 0 ? QColor(Qt::white) : QColor(228, 228, 228));
-            target->setItem(row, column, item);
-        }
-}
 
 QString shown_time(const QVariant &value)
 {
@@ -75,8 +43,8 @@ TFM_SALON_REGISTER::TFM_SALON_REGISTER(QWidget *parent)
     : QDialog(parent), edt_barcode(new QLineEdit(this)),
       lbl_employee_reg_check(new QLabel("Сотрудник: " + current_emp_name, this)), Label2(new QLabel(this)),
       Label3(new QLabel(this)),
-      grid_regs_orders(grid("grid_regs_orders", {"Номер", "Сумма", "Дата создания", "Дата регистрации"}, this)),
-      grid_items(grid("grid_items", {"Наименование", "Сумма", "Входит в состав", "%", "Тип"}, this)),
+      grid_regs_orders(venue_grid("grid_regs_orders", {"Номер", "Сумма", "Дата создания", "Дата регистрации"}, this)),
+      grid_items(venue_grid("grid_items", {"Наименование", "Сумма", "Входит в состав", "%", "Тип"}, this)),
       lbl_total(new QLabel(this)), lbl_goods(new QLabel(this)), lbl_services(new QLabel(this)),
       lbl_earned(new QLabel(this)), lbl_costs(new QLabel(this)), btn_close(new QPushButton("Закрыть", this))
 {
@@ -131,7 +99,7 @@ void TFM_SALON_REGISTER::init_salon_reg_form()
                      shown_time(order.dtclose)});
         total += order.totalsum.toDouble();
     }
-    fill_grid(grid_regs_orders, rows);
+    fill_striped_rows(grid_regs_orders, rows);
     for (int row = 0; row < orders.size(); ++row)
         grid_regs_orders->item(row, 0)->setData(Qt::UserRole, orders[row].order_id);
     if (!orders.isEmpty())
@@ -155,7 +123,7 @@ void TFM_SALON_REGISTER::show_order_items(int order_id)
     if (order_id > 0)
         for (const salon_line_row &line : salon_order_items(DM_BASE->dbConnect(), order_id, current_emp_id))
             rows.append({line.item_name, line.salesum, line.parent_name, line.percent, line.type_});
-    fill_grid(grid_items, rows);
+    fill_striped_rows(grid_items, rows);
 }
 
 void TFM_SALON_REGISTER::edt_barcodeReturn()

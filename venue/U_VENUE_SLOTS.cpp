@@ -2,10 +2,14 @@
 
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "orders/U_ORDER_SLOTS.h"
+#include "payment/TillMoney.h"
 #include "venue/HallMapLinks.h"
 #include "venue/HallMapSessions.h"
+#include "venue/U_FM_CERTIFICATE_CHECK.h"
+#include "venue/U_FM_GIFT.h"
 #include "venue/U_FM_OBJECT_DESIGN.h"
 #include "venue/U_FM_SALON_REGISTER.h"
+#include "venue/U_FM_SELECT_CLIENT.h"
 #include "venue/U_FM_URV.h"
 
 void register_venue_slots()
@@ -21,4 +25,34 @@ void register_venue_slots()
     get_object_tarif_id_slot = get_object_tarif_id;
     clear_session_finished_flag_slot = delete_session_finished_flag;
     check_posua_lights_slot = check_posua_lights;
+    register_client_slots();
+}
+
+void register_client_slots()
+{
+    select_client_slot = [](int client_id, const QString &bar_code, client_struct &client, discount_struct &discount) {
+        return select_client(client, discount, bar_code, client_id);
+    };
+    select_till_client_slot = [](int &client_id, QString &client_name) {
+        client_struct client;
+        discount_struct discount;
+        if (!select_client(client, discount, QString(), 0))
+            return false;
+        client_id = client.client_id;
+        client_name = client.client_name;
+        return true;
+    };
+    pick_client_id_slot = pick_client_id;
+    check_certificate_slot = check_certificate;
+    get_discount_inf_slot = [](int discount_id, int &use_position_discount, int &use_sum_discount, double &sum_value) {
+        const discount_struct discount = TFM_SELECT_CLIENT::get_discount_inf(discount_id);
+        if (discount.discount_id == 0)
+            return false;
+        use_position_discount = discount.usePositionDiscount;
+        use_sum_discount = discount.usesumdiscount;
+        sum_value = discount.sumvalue;
+        return true;
+    };
+    get_client_points_slot = get_client_points;
+    show_gift_form_slot = show_gift_form;
 }

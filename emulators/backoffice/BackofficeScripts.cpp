@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
 #include "emulators/backoffice/CashScripts.h"
+#include "emulators/backoffice/ClientScripts.h"
 #include "emulators/backoffice/DocumentScripts.h"
 #include "emulators/backoffice/GetDepositScript.h"
 #include "emulators/backoffice/GlobalItemScripts.h"
@@ -130,6 +131,9 @@ const TScript scripts[] = {
     {"/front/php_local/global_items/add_in_back.php", true, add_in_back},
     {"/front/php_local/work_with_cash.php", true, work_with_cash},
     {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
+    {"/front/php_local/add_client.php", true, add_client},
+    {"/front/php_local/check_certificate.php", true, check_certificate},
+    {"/front/php_local/set_gift_points.php", true, set_gift_points},
     {"/company/warehouse/warehouse.php", true, warehouse},
     {"/front/php_local/get_cash_report_data.php", true, get_cash_report_data},
     {"/front/php_local/get_dep_report_data.php", true, get_dep_report_data},

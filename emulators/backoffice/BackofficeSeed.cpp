@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -50,6 +51,11 @@ void seed_accounts(TBackofficeStore &store)
     db.transaction();
     store.add_account(account_id, account_login, "ТОО \"Демо Общепит\"");
     store.add_point(point_id, account_id, "Кафе \"Демо\"");
+    // The demo account gives loyalty gifts.
+    QSqlQuery gifts(db);
+    gifts.prepare("UPDATE bo_account SET m_usegifts = 1 WHERE id = ?");
+    gifts.addBindValue(account_id);
+    gifts.exec();
     store.add_workplace(first_workplace_id, point_id, first_workplace_login, workplace_password, "Касса 1", 7, 3, 2);
     store.add_workplace(second_workplace_id, point_id, second_workplace_login, workplace_password, "Касса 2", 8, 3,
                         2);
@@ -308,6 +314,68 @@ void seed_stock(TBackofficeStore &store, TBackofficeTables &tables)
         store.set_remains(warehouse, item, quantity, 0);
 }
 
+// The client base of the picker: Anna's card code and sums, a folder of regular guests with a card, points, a
+// linked price type and a certificate card, a 10 % card, happy hours and two cumulative levels for every client.
+void seed_clients(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    const QDate today = QDate::currentDate();
+    const auto day = [&today](int days) { return today.addDays(days).toString("yyyy-MM-dd") + " 00:00:00"; };
+    put(tables, "s_clients", {"id", "shtrih", "address", "birthday"},
+        {{3, "7700000000031", "ул. Абая, 10", "1988-03-15 00:00:00"}});
+    put(tables, "s_clients",
+        {"id", "parentid", "isgroup", "name", "mark_deleted", "phone", "shtrih", "address", "birthday"},
+        {{451, 0, 1, "VIP гости", 0, QVariant(), QVariant(), QVariant(), QVariant()},
+         {452, 451, 0, "Петров Сергей", 0, "+7 702 111 22 33", "7700000000055", "пр. Достык, 5",
+          "1979-11-02 00:00:00"},
+         {453, 451, 0, "Сидорова Мария", 0, "+7 705 444 55 66", "7700000000062", QVariant(), QVariant()}});
+    put(tables, "d_balance_total", {"id", "clientid", "points", "deposit"}, {{451, 452, 120, 0}, {452, 453, 0, 0}});
+    put(tables, "r_client_sum", {"id", "clientid", "idap", "summa"},
+        {{451, 3, point_id, 60000}, {452, 452, point_id, 12000}, {453, 452, point_id + 1000, 3000}});
+    put(tables, "s_prices_types_link", {"id", "clientid", "pricetypeid"}, {{451, 452, 1}});
+    put(tables, "s_discount",
+        {"id", "name", "percentvalue", "usediscountsincafe", "usediscountsinfastfood", "useCumulativeDiscount",
+         "sumForCumulativeDiscount", "usecertificates", "certificateid", "mark_deleted"},
+        {{451, "Карта 10%", 10, 1, 1, 0, 0, 0, 0, 0},
+         {452, "Счастливые часы", 15, 1, 1, 0, 0, 0, 0, 0},
+         {453, "Накопительная 10000", 3, 1, 1, 1, 10000, 0, 0, 0},
+         {454, "Накопительная 50000", 7, 1, 1, 1, 50000, 0, 0, 0},
+         {455, "Подарочная карта", 0, 1, 1, 0, 0, 1, 1, 0}});
+    put(tables, "t_discount_ap", {"id", "discountid", "apid"},
+        {{451, 451, point_id}, {452, 452, point_id}, {453, 453, point_id}, {454, 454, point_id},
+         {455, 455, point_id}});
+    put(tables, "t_discount_clients", {"id", "discountid", "clientid"},
+        {{451, 451, 3}, {452, 452, -1}, {453, 453, -1}, {454, 454, -1}, {455, 455, 453}});
+    put(tables, "t_discount_time",
+        {"id", "discountid", "datebegin", "dateend", "timestart", "timeend", "one", "two", "three", "four", "five",
+         "six", "seven"},
+        {{451, 452, day(-30), day(365), "15:00:00", "17:59:59", 1, 1, 1, 1, 1, 1, 1}});
+}
+
+// Loyalty gifts: the pay type "Подарок" of the point, a points card with levels of 100 and 200 points, a purchase
+// level of three cappuccinos, and a client on the card with 250 points.
+void seed_gifts(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_types_of_payment", {"id", "name", "mark_deleted"}, {{451, "Подарок", 0}});
+    put(tables, "s_automated_point", {"id", "giftpaytype", "with_gifts"}, {{point_id, 451, 1}});
+    put(tables, "s_clients", {"id", "parentid", "isgroup", "name", "mark_deleted", "phone", "shtrih"},
+        {{454, 451, 0, "Ким Алексей", 0, "+7 707 888 99 00", "7700000000079"}});
+    put(tables, "d_balance_total", {"id", "clientid", "points", "deposit"}, {{453, 454, 250, 0}});
+    put(tables, "s_discount",
+        {"id", "name", "percentvalue", "usegiftsincafe", "usegiftsinfastfood", "usebalanceincafe",
+         "usebalanceinfastfood", "mark_deleted"},
+        {{456, "Бонусная карта", 0, 1, 1, 1, 1, 0}});
+    put(tables, "t_discount_ap", {"id", "discountid", "apid"}, {{456, 456, point_id}});
+    put(tables, "t_discount_clients", {"id", "discountid", "clientid"}, {{456, 456, 454}});
+    put(tables, "s_giftlevels", {"id", "name", "itemid", "itemcount", "leveltype", "leveldiscountid", "pointscount"},
+        {{451, "Подарок за 100 баллов", QVariant(), QVariant(), 0, 456, 100},
+         {452, "Подарок за 200 баллов", QVariant(), QVariant(), 0, 456, 200},
+         {453, "3 × Капучино", 13, 3, 1, QVariant(), QVariant()}});
+    put(tables, "s_gifts", {"id", "levelid", "itemid", "quantity"},
+        {{451, 451, 21, 1}, {452, 451, 11, 1}, {453, 452, 13, 1}, {454, 452, 22, 2}, {455, 453, 21, 1}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -328,4 +396,6 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_receipts(tables);
     seed_packing(tables);
     seed_stock(store, tables);
+    seed_clients(tables);
+    seed_gifts(tables);
 }

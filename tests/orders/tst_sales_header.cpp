@@ -157,7 +157,9 @@ private slots:
         const QString total_before = QString::number(form.order_header.total_sum, 'g', 15);
         form.order_table[0].discount_percent = 20;
         form.order_table[0].new_discount = 1;
-        offered_client = {client_id, 0};
+        offered_client = client_struct();
+        offered_client.client_id = client_id;
+        offered_client.price_type_id = 0;
         offered_card.discount_id = 3;
         offered_card.percentvalue = 5;
         offered_card.usediscountsincafe = flags[0];
@@ -209,7 +211,9 @@ private slots:
         use_service_percent = 0;
         TFM_SALES form;
         new_order(form);
-        offered_client = {client_id, 2};
+        offered_client = client_struct();
+        offered_client.client_id = client_id;
+        offered_client.price_type_id = 2;
         offered_card.discount_id = 3;
         offered_card.percentvalue = 5;
         offered_card.usediscountsinfastfood = 1;
@@ -235,7 +239,9 @@ private slots:
         set_registry_value("search_client_by_bc", "1");
         TFM_SALES form;
         start_order(form);
-        offered_client = {client_id, 0};
+        offered_client = client_struct();
+        offered_client.client_id = client_id;
+        offered_client.price_type_id = 0;
         main_part<QLineEdit>("edt_shtrih", &form)->setText("2000123");
         click(form, "btn_shtrih");
         QCOMPARE(lookups, QStringList{"0:2000123"});

@@ -133,7 +133,7 @@ private slots:
         const QString slow = DM_HTTP->postQuery(data_script, {"type=s_clients", "syncDt=0"}, 300);
         QCOMPARE(slow.toUtf8(), whole);
         QVERIFY(sync.insertToBase(SyncRowText::reply_lines(slow), "s_clients", db.db()));
-        QCOMPARE(count(db, "s_clients"), seeded_clients + 4);
+        QCOMPARE(count(db, "s_clients"), seeded_clients + 8);
 
         QVERIFY(backoffice.setFault(data_script, "slow", QString("%1:1000").arg(whole.size()), 1));
         QCOMPARE(DM_HTTP->postQuery(data_script, {"type=s_clients", "syncDt=0"}, 300), QString("empty"));

@@ -189,7 +189,7 @@ private slots:
         QVERIFY(option(db, "s_items") > items_mark);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM s_objects WHERE id=3").toInt(), 0);
         QCOMPARE(count(db, "s_objects"), 9);
-        QCOMPARE(count(db, "s_clients"), 4);
+        QCOMPARE(count(db, "s_clients"), 8);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM z_strange_actions WHERE action=11").toInt(), 2);
 
         QVERIFY(run_once());
