@@ -29,6 +29,18 @@ public:
     // The salon earnings by employee with total_cash; a failure once its rows are read is shown, not raised.
     void do_salon_report();
 
+    // The fiscal register's X and Z reports, one pair per register kind: "ok" or what went wrong.
+    QString x_Report();
+    QString z_Report();
+    QString x_Report_port();
+    QString z_Report_port();
+    QString x_Report_atol();
+    QString z_Report_atol();
+    QString x_report_web_kassa();
+    QString z_report_web_kassa();
+    // The Z (z true) or X report of the workstation's register kind; "" for a kind without them.
+    QString fiscal_report(bool z);
+
 private:
     Report f_report;
 
@@ -52,8 +64,8 @@ extern TDM_REPORTS *DM_REPORTS;
 // point has no shift.
 QString get_change_period_text();
 
-// Runs the report of that name ("total", "big_akt", "salon", "refuse_report"; "akt" and any other name do
-// nothing); result is cleared.
+// Runs the report of that name ("total", "big_akt", "salon", "refuse_report"; "x_rep" and "z_rep" the fiscal
+// register's, their answer in result; "akt" and any other name do nothing); result is cleared first.
 void do_report_by_name(const QString &name, QString &result);
 
 // Fills the order store's slot of the total report; called once after the long-lived modules exist.
