@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QJsonArray;
+
 // The answer of the online fiscal library's routines while the library is not in the program folder.
 inline const QString web_kassa_not_loaded = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
 
@@ -15,6 +17,13 @@ public:
 
     // The library's X ("XReport") or Z ("ZReport") report: "ok" or why not.
     QString getXZReport_dll(const QString &report_type);
+
+    // The service's text for an error code; "error" for a code it does not give.
+    static QString getWebKassaErrorText(int code);
+    // The service's errors in turn: with type_ "get" their "Code:Text" lines (CR LF after each) are the answer, with
+    // any other type_ each is shown; an empty Text is the code's own text. An error with Code 12 (the shift closed
+    // already) answers "ok" and ends; one without Code or Text shows "Не удалось распознать ошибку!" and ends.
+    static QString showWebKassaErrors(const QJsonArray &errors, const QString &type_);
 };
 
 extern TDM_WEB_KASSA *DM_WEB_KASSA;

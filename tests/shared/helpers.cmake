@@ -25,3 +25,6 @@ program_stub("${payment_stub_tests}" stub_pos_terminal_no_payd pos_terminal_stub
 program_stub("${payment_stub_tests}" stub_senim senim_stub.c)
 program_stub("${payment_stub_tests}" stub_senim_login_only senim_stub.c SENIM_LOGIN_ONLY)
 program_stub("${payment_stub_tests}" stub_loyalty_file loyalty_file_stub.c)
+set(web_kassa_stub_tests tst_payment_web_kassa)
+program_stub("${web_kassa_stub_tests}" stub_web_kassa web_kassa_stub.c)
+program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_z58 web_kassa_stub.c WEB_KASSA_WITHOUT_Z58)
