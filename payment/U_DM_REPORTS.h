@@ -41,6 +41,10 @@ public:
     // The Z (z true) or X report of the workstation's register kind; "" for a kind without them.
     QString fiscal_report(bool z);
 
+    // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check under the
+    // template's name.
+    static void print_final(const PreparedReport &prepared, const QString &title, const QString &template_file);
+
 private:
     Report f_report;
 
@@ -53,9 +57,6 @@ private:
     void set_number(const QString &variable, QSqlQuery query);
     // Previews the report; its "Печать" prints it as the document title, a failure shown.
     void preview(const QString &title);
-    // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check under the
-    // template's name.
-    static void print_final(const PreparedReport &prepared, const QString &title, const QString &template_file);
 };
 
 extern TDM_REPORTS *DM_REPORTS;

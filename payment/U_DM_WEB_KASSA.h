@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Report.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,7 +17,8 @@ class TDM_WEB_KASSA : public QObject
 public:
     explicit TDM_WEB_KASSA(QObject *parent = nullptr);
 
-    // The library's X ("XReport") or Z ("ZReport") report: "ok" or why not.
+    // The library's X ("XReport") or Z ("ZReport") report for the paper width (paper_58), previewed from its text
+    // for printing on the printer of the role "final": "ok" or why not.
     QString getXZReport_dll(const QString &report_type);
 
     // The service's text for an error code; "error" for a code it does not give.
@@ -24,6 +27,12 @@ public:
     // any other type_ each is shown; an empty Text is the code's own text. An error with Code 12 (the shift closed
     // already) answers "ok" and ends; one without Code or Text shows "Не удалось распознать ошибку!" and ends.
     static QString showWebKassaErrors(const QJsonArray &errors, const QString &type_);
+
+private:
+    // The report text in the library's font and whole size, from the reports folder's template or a page of ours.
+    void print_xz_report(const QString &font, const QString &size, const QString &text);
+
+    Report frxReport;
 };
 
 extern TDM_WEB_KASSA *DM_WEB_KASSA;

@@ -1,11 +1,15 @@
 // The online fiscal library's side of the workstation: loading the library of the program folder with its entries,
 // and the service's error codes turned into texts.
+#include "TestBackoffice.h"
 #include "TestEnvironment.h"
+#include "TestModules.h"
 
+#include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/touch/PromptSeam.h"
 #include "payment/UWeb_Kassa_type.h"
 #include "payment/U_DM_WEB_KASSA.h"
+#include "platform/report/ReportRecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,9 +42,102 @@ public:
 
 private:
     const TestEnvironment &environment;
+    TestBackoffice backoffice;
 
 private slots:
-    void initTestCase() { program_dir = environment.programDir(); }
+    void initTestCase()
+    {
+        program_dir = environment.programDir();
+        QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        program_dir = environment.programDir();
+        set_registry_value("paper_58", QString());
+        backoffice.close();
+    }
+
+    // The X and Z reports by the paper width from the stub's answer: the entry called, the answer, and the preview
+    // of the report text in the library's font, from the reports folder's template or the page of our own.
+    void xz_report_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("paper_58");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("with_template");
+        QTest::addColumn<QString>("reply");   // the entry's answer after its name
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("called");   // the entry called, empty for none
+        QTest::addColumn<bool>("previewed");
+        const QString report = QStringLiteral("Courier New\t12\tZ-ОТЧЕТ СМЕНА 5 ИТОГО 1375");
+        QTest::newRow("X 80 mm") << "XReport" << false << STUB_WEB_KASSA << true << report << "ok"
+                                 << "WEB_Kassa_IntXOperation80" << true;
+        QTest::newRow("X 58 mm") << "XReport" << true << STUB_WEB_KASSA << true << report << "ok"
+                                 << "WEB_Kassa_IntXOperation58" << true;
+        QTest::newRow("Z 80 mm") << "ZReport" << false << STUB_WEB_KASSA << true << report << "ok"
+                                 << "WEB_Kassa_IntZOperation80" << true;
+        QTest::newRow("Z 58 mm") << "ZReport" << true << STUB_WEB_KASSA << true << report << "ok"
+                                 << "WEB_Kassa_IntZOperation58" << true;
+        QTest::newRow("Z 58 mm without its entry")
+            << "ZReport" << true << STUB_WEB_KASSA_NO_Z58 << true << report
+            << "Функция не найдена... WEB_Kassa_IntZOperation58" << "" << false;
+        QTest::newRow("Error") << "ZReport" << false << STUB_WEB_KASSA << true << "Error\tСмена уже закрыта"
+                               << "Смена уже закрыта" << "WEB_Kassa_IntZOperation80" << false;
+        QTest::newRow("size not whole") << "XReport" << false << STUB_WEB_KASSA << true << "Arial\t12.5\tX"
+                                        << "Ошибка при печати XZ отчета из WebKassa\r\n\"12.5\" не является целым числом"
+                                        << "WEB_Kassa_IntXOperation80" << false;
+        QTest::newRow("no template: our page") << "XReport" << false << STUB_WEB_KASSA << false << report << "ok"
+                                               << "WEB_Kassa_IntXOperation80" << true;
+        QTest::newRow("no internet") << "XReport" << false << STUB_WEB_KASSA << true << report
+                                     << "Проверьте интернет соединение!" << "" << false;
+    }
+    void xz_report()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, paper_58);
+        QFETCH(QString, library);
+        QFETCH(bool, with_template);
+        QFETCH(QString, reply);
+        QFETCH(QString, answer);
+        QFETCH(QString, called);
+        QFETCH(bool, previewed);
+        QVERIFY(backoffice.reset());
+        if (answer.startsWith("Проверьте"))
+            QVERIFY(backoffice.setFault("/front/php_local/inet_status.php", "answer", "no"));
+        // Each row in a program folder of its own: a library once loaded stays loaded under its path.
+        program_dir = environment.programDir() + "/xz/" + QString(QTest::currentDataTag()).replace(' ', '_');
+        QDir(program_dir).removeRecursively();
+        QVERIFY(QDir().mkpath(program_dir + "/reports"));
+        QVERIFY(QFile::copy(library, program_dir + "/WEB_Kassa.so"));
+        if (with_template)
+            QVERIFY(QFile::copy(KUMBREX_SOURCE_DIR "/reports/webKassaXZReport.fr3",
+                                program_dir + "/reports/webKassaXZReport.fr3"));
+        const QString entry = type == "ZReport" ? (paper_58 ? "WEB_Kassa_IntZOperation58" : "WEB_Kassa_IntZOperation80")
+                                                : (paper_58 ? "WEB_Kassa_IntXOperation58" : "WEB_Kassa_IntXOperation80");
+        QFile answers(program_dir + "/WEB_Kassa.answer");
+        QVERIFY(answers.open(QIODevice::WriteOnly) && answers.write((entry + "\t" + reply + "\n").toUtf8()) > 0);
+        answers.close();
+        set_registry_value("paper_58", paper_58 ? "1" : QString());
+        TPromptSeam seam;
+        TReportRecorder recorder;
+        TDM_WEB_KASSA web_kassa;
+        QCOMPARE(web_kassa.getXZReport_dll(type), answer);
+        QFile calls(program_dir + "/WEB_Kassa.calls");
+        const QString log = calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
+        QCOMPARE(log, called.isEmpty() ? QString() : called + "\n");
+        QCOMPARE(recorder.reports.size(), previewed ? 1 : 0);
+        if (!previewed)
+            return;
+        QCOMPARE(recorder.reports[0].output, QString("preview"));
+        QCOMPARE(recorder.reports[0].file.isEmpty(), !with_template);
+        const PlacedItem *memo = recorder.reports[0].prepared.pages.value(0).find("MemoReport");
+        QVERIFY(memo);
+        QCOMPARE(memo->family, QString("Courier New"));
+        QCOMPARE(memo->size, 12.0);
+        QCOMPARE(memo->text(), QString("Z-ОТЧЕТ СМЕНА 5 ИТОГО 1375"));
+        QCOMPARE(recorder.reports[0].prepared.pages[0].size.width(), 80.0);
+    }
 
     // The library by what lies in the program folder: the answer of an operation that cannot load it, and the
     // entries a loaded one has.
@@ -150,6 +247,7 @@ int main(int argc, char **argv)
     TestEnvironment environment;
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    TestModules modules;
     TestWebKassa test(environment);
     return QTest::qExec(&test, argc, argv);
 }
