@@ -45,6 +45,24 @@ ReportTemplate built_in_xz_page()
 
 TDM_WEB_KASSA::TDM_WEB_KASSA(QObject *parent) : QObject(parent) {}
 
+bool TDM_WEB_KASSA::moneyOperation_dll(const QString &type_, int value)
+{
+    if (!DM_HTTP || !DM_HTTP->check_internet_connection())
+        show_message(QStringLiteral("Проверьте интернет соединение!"));
+    TWebKassaEntries entries;
+    const QString failure = load_web_kassa_dll(program_dir + "/" WEB_KASSA_FILE_NAME, entries);
+    if (!failure.isEmpty()) {
+        show_message(failure);
+        return false;
+    }
+    if (!entries.money_operation)
+        return false;
+    ProgramTextList answer;
+    entries.money_operation(answer.list(), main_window_handle(), type_ == "in" ? 1 : 0,
+                            QString::number(value).toUtf8().constData());
+    return answer.texts.value(0) != WEB_KASSA_ERROR;
+}
+
 QString TDM_WEB_KASSA::getXZReport_dll(const QString &report_type)
 {
     if (!DM_HTTP || !DM_HTTP->check_internet_connection())

@@ -17,6 +17,9 @@ class TDM_WEB_KASSA : public QObject
 public:
     explicit TDM_WEB_KASSA(QObject *parent = nullptr);
 
+    // Money put into (type_ "in") or taken out of the till through the library, a whole amount: true when the
+    // library took it. An operation without internet is tried all the same after a message.
+    bool moneyOperation_dll(const QString &type_, int value);
     // The library's X ("XReport") or Z ("ZReport") report for the paper width (paper_58), previewed from its text
     // for printing on the printer of the role "final": "ok" or why not.
     QString getXZReport_dll(const QString &report_type);

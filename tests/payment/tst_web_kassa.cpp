@@ -58,6 +58,59 @@ private slots:
         backoffice.close();
     }
 
+    // Till money through the library: the direction and the whole amount it is given, its refusal, an operation
+    // tried without internet after the message, and no library.
+    void money_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("called");
+        QTest::addColumn<QStringList>("messages");
+        const QString entry = QStringLiteral("WEB_Kassa_Internal_MoneyOperation_With_Parser");
+        QTest::newRow("in 102") << "in" << 102 << true << true << "ok\t" << true << entry + "\t1\t102" << QStringList{};
+        QTest::newRow("out 50") << "out" << 50 << true << true << "ok\t" << true << entry + "\t0\t50" << QStringList{};
+        QTest::newRow("Error") << "in" << 102 << true << true << "Error\tСмена не открыта" << false
+                               << entry + "\t1\t102" << QStringList{};
+        QTest::newRow("no internet") << "in" << 7 << true << false << "ok\t" << true << entry + "\t1\t7"
+                                     << QStringList{"Проверьте интернет соединение!"};
+        QTest::newRow("no library") << "in" << 7 << false << true << "" << false << ""
+                                    << QStringList{"Не удалось загрузить библиотеку WEB_Kassa.dll"};
+    }
+    void money()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, value);
+        QFETCH(bool, installed);
+        QFETCH(bool, online);
+        QFETCH(QString, reply);
+        QFETCH(bool, taken);
+        QFETCH(QString, called);
+        QFETCH(QStringList, messages);
+        QVERIFY(backoffice.reset());
+        if (!online)
+            QVERIFY(backoffice.setFault("/front/php_local/inet_status.php", "answer", "no"));
+        program_dir = environment.programDir() + "/money/" + QString(QTest::currentDataTag()).replace(' ', '_');
+        QDir(program_dir).removeRecursively();
+        QVERIFY(QDir().mkpath(program_dir));
+        if (installed) {
+            QVERIFY(QFile::copy(STUB_WEB_KASSA, program_dir + "/WEB_Kassa.so"));
+            QFile answers(program_dir + "/WEB_Kassa.answer");
+            QVERIFY(answers.open(QIODevice::WriteOnly)
+                    && answers.write(("WEB_Kassa_Internal_MoneyOperation_With_Parser\t" + reply + "\n").toUtf8()) > 0);
+        }
+        TPromptSeam seam;
+        TDM_WEB_KASSA web_kassa;
+        QCOMPARE(web_kassa.moneyOperation_dll(type, value), taken);
+        QFile calls(program_dir + "/WEB_Kassa.calls");
+        const QString log = calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
+        QCOMPARE(log, called.isEmpty() ? QString() : called + "\n");
+        QCOMPARE(shown(seam), messages);
+    }
+
     // The X and Z reports by the paper width from the stub's answer: the entry called, the answer, and the preview
     // of the report text in the library's font, from the reports folder's template or the page of our own.
     void xz_report_data()
