@@ -30,6 +30,11 @@ QString atol_mode_password()
     return get_registry_value("atol_mode_password", QString());
 }
 
+QString atol_x_password()
+{
+    return get_registry_value("atol_x_password", QString());
+}
+
 double TAtolRegister::amount(double value)
 {
     const double absolute = std::fabs(value);

@@ -18,6 +18,8 @@ public:
     QString print_check(int order_id, const QString &type_, const QSqlDatabase &con);
     // A one-position check of a micro-F register (sum in cents): true when the register answers code 0.
     bool micro_F(const QString &sname, double sum, int quantity, int typepaycheck);
+    // The Z report (z true; the shift closed) or the X report: "ok" or an error text.
+    QString fiscal_report(bool z);
 
     // The value of an amount for Price, by round_sale and elvis_div_sum.
     static double amount(double value);
@@ -39,3 +41,5 @@ private:
 
 // The password of mode 1 of the ATOL registers (a protected workstation setting, empty by default).
 QString atol_mode_password();
+// The password of the X report's mode 2 (a protected workstation setting, empty by default).
+QString atol_x_password();

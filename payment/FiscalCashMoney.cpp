@@ -8,6 +8,7 @@
 #include "payment/AtolRegister.h"
 #include "payment/RegisterLock.h"
 #include "payment/ShtrihRegister.h"
+#include "payment/U_DM_WEB_KASSA.h"
 #include "platform/DeviceDrivers.h"
 
 namespace {
@@ -38,8 +39,9 @@ bool TDM_PRINT::FR_money(const QString &type_, int value)
     case 3:
         return FR_money_atoll(drv_atol.get(), type_, value);
     case 99:
-        // The online fiscal library is not in the program folder.
-        show_message(QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll"));
+        if (DM_WEB_KASSA)
+            return DM_WEB_KASSA->moneyOperation_dll(type_, value);
+        show_message(web_kassa_not_loaded);
         return false;
     default:
         show_message(QStringLiteral("Выбранный ФР не поддерживает внесение и изъятие денег!"));

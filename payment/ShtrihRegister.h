@@ -18,6 +18,9 @@ public:
     QString status();
     // Registers the saved order ("sale" or "return") read on the connection: "ok" or an error text.
     QString print_check(int order_id, const QString &type_, const QSqlDatabase &con);
+    // The X report (the shift stays open) and the Z report (the shift closed): "ok" or an error text.
+    QString x_report();
+    QString z_report();
 
 private:
     // The code and description of the last call, joined by the separator.

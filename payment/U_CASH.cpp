@@ -106,11 +106,11 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
         add_button("btn_close_change", QStringLiteral("Закрыть смену"), &TFM_CASH::btn_close_changeClick);
     btn_total_report =
         add_button("btn_total_report", QStringLiteral("Итоговый отчет"), &TFM_CASH::btn_total_reportClick);
-    // The fiscal reports and the booking journal come with their own screens.
-    btn_x_report = add_button("btn_x_report", QStringLiteral("X-Report"), nullptr);
-    btn_z_report = add_button("btn_z_report", QStringLiteral("Z-Report"), nullptr);
+    btn_x_report = add_button("btn_x_report", QStringLiteral("X-Report"), &TFM_CASH::btn_x_reportClick);
+    btn_z_report = add_button("btn_z_report", QStringLiteral("Z-Report"), &TFM_CASH::btn_z_reportClick);
     btn_other_reports =
         add_button("btn_other_reports", QStringLiteral("Другие отчеты"), &TFM_CASH::btn_other_reportsClick);
+    // The booking journal comes with its own screen.
     btn_journal = add_button("btn_journal", QStringLiteral("Бронирование"), nullptr);
     btn_change_note =
         add_button("btn_change_note", QStringLiteral("Примечание к смене"), &TFM_CASH::btn_change_noteClick);
@@ -118,8 +118,7 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_up = add_button("btn_up", QStringLiteral("Вверх"), &TFM_CASH::btn_upClick);
     btn_down = add_button("btn_down", QStringLiteral("Вниз"), &TFM_CASH::btn_downClick);
     btn_exit = add_button("btn_exit", QStringLiteral("Выход"), &TFM_CASH::btn_exitClick);
-    for (TBigButton *button : {btn_x_report, btn_z_report, btn_journal})
-        button->setEnabled(false);
+    btn_journal->setEnabled(false);
 
     auto *head = new QHBoxLayout;
     head->addWidget(lbl_emp, 1);
@@ -376,26 +375,13 @@ void TFM_CASH::btn_close_changeClick()
         return;
     if (DM_HTTP)
         DM_HTTP->checkConnection(DM_BASE->dbConnect(), true);
-    try {
-        if (DM_BASE->get_change_status() != 0) {
-            show_message("Смена уже закрыта!");
-            return;
-        }
-        if (DM_WORK_BASE->check_open_order()) {
-            show_message("Нельзя закрыть смену, если есть неоплаченные счета! ");
-            return;
-        }
-    } catch (const std::exception &error) {
-        report_error(error);
-        show_message(error_text(error));
+    if (!shift_may_close() || !show_message("Хотите закрыть смену?", "dlg"))
         return;
-    }
-    if (!show_message("Хотите закрыть смену?", "dlg"))
-        return;
-    if (use_FR == 1 && zreportonclose == 1)
-        // The register's reports come with their own screen; until then the shift closes without its Z report.
-        write_screen_log("Закрытие смены без Z-Отчета: снятие Z-Отчета при закрытии смены не подключено.");
-    DM_WORK_BASE->close_change();
+    close_change_after_z(use_FR == 1 && zreportonclose == 1, [] {
+        QString answer;
+        do_report_by_name("z_rep", answer);
+        return answer;
+    });
     close_for_sync();
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QLabel;
 class QStandardItemModel;
 class QTimer;
@@ -56,6 +58,8 @@ private slots:
     void btn_chatClick();
     void btn_total_reportClick();
     void btn_other_reportsClick();
+    void btn_x_reportClick();
+    void btn_z_reportClick();
     void btn_upClick();
     void btn_downClick();
     void tmr_time_cashTimer();
@@ -70,6 +74,11 @@ private:
     void select_row(int row);
     // The screen closes with 8 and a synchronisation starts, unless one runs.
     void close_for_sync();
+    // Whether the shift is open and has no unpaid orders; why not is shown.
+    bool shift_may_close();
+    // The till's shift closes only after the register's: with_z, a Z report not answering "ok" is shown and keeps
+    // the shift open.
+    void close_change_after_z(bool with_z, const std::function<QString()> &z_report);
 
     int filter = cash_filter_unpaid;
     bool laying_out = false;

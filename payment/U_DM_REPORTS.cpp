@@ -261,6 +261,8 @@ void do_report_by_name(const QString &name, QString &result)
         DM_REPORTS->do_cash_report();
     else if (name == "refuse_report")
         DM_REPORTS->do_refuses_report();
+    else if (name == "x_rep" || name == "z_rep")
+        result = DM_REPORTS->fiscal_report(name == "z_rep");
 }
 
 void register_reports_slots()

@@ -37,6 +37,22 @@ public:
     // The stock remains of the point's warehouse (of every warehouse without one); preview.
     void do_remains_report();
 
+    // The fiscal register's X and Z reports, one pair per register kind: "ok" or what went wrong.
+    QString x_Report();
+    QString z_Report();
+    QString x_Report_port();
+    QString z_Report_port();
+    QString x_Report_atol();
+    QString z_Report_atol();
+    QString x_report_web_kassa();
+    QString z_report_web_kassa();
+    // The Z (z true) or X report of the workstation's register kind; "" for a kind without them.
+    QString fiscal_report(bool z);
+
+    // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check under the
+    // template's name.
+    static void print_final(const PreparedReport &prepared, const QString &title, const QString &template_file);
+
 private:
     Report f_report;
 
@@ -51,9 +67,6 @@ private:
     void set_number(const QString &variable, QSqlQuery query);
     // Previews the report; its "Печать" prints it as the document title, a failure shown.
     void preview(const QString &title);
-    // Prints the prepared report on the receipt printer; the file printer writes it into Kumbrex_Check under the
-    // template's name.
-    static void print_final(const PreparedReport &prepared, const QString &title, const QString &template_file);
 };
 
 extern TDM_REPORTS *DM_REPORTS;
@@ -62,8 +75,8 @@ extern TDM_REPORTS *DM_REPORTS;
 // point has no shift.
 QString get_change_period_text();
 
-// Runs the report of that name ("total", "big_akt", "salon", "cash", "refuse_report"; "akt" and any other name do
-// nothing); result is cleared.
+// Runs the report of that name ("total", "big_akt", "salon", "cash", "refuse_report"; "x_rep" and "z_rep" the
+// fiscal register's, their answer in result; "akt" and any other name do nothing); result is cleared first.
 void do_report_by_name(const QString &name, QString &result);
 
 // Fills the order store's slot of the total report; called once after the long-lived modules exist.

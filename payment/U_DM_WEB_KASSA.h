@@ -1,6 +1,14 @@
 #pragma once
 
+#include "platform/report/Report.h"
+
 #include <QObject>
+#include <QString>
+
+class QJsonArray;
+
+// The answer of the online fiscal library's routines while the library is not in the program folder.
+inline const QString web_kassa_not_loaded = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
 
 // Filled by its own subsystem's work; until then it only takes its place in the start-up order.
 class TDM_WEB_KASSA : public QObject
@@ -8,6 +16,26 @@ class TDM_WEB_KASSA : public QObject
     Q_OBJECT
 public:
     explicit TDM_WEB_KASSA(QObject *parent = nullptr);
+
+    // Money put into (type_ "in") or taken out of the till through the library, a whole amount: true when the
+    // library took it. An operation without internet is tried all the same after a message.
+    bool moneyOperation_dll(const QString &type_, int value);
+    // The library's X ("XReport") or Z ("ZReport") report for the paper width (paper_58), previewed from its text
+    // for printing on the printer of the role "final": "ok" or why not.
+    QString getXZReport_dll(const QString &report_type);
+
+    // The service's text for an error code; "error" for a code it does not give.
+    static QString getWebKassaErrorText(int code);
+    // The service's errors in turn: with type_ "get" their "Code:Text" lines (CR LF after each) are the answer, with
+    // any other type_ each is shown; an empty Text is the code's own text. An error with Code 12 (the shift closed
+    // already) answers "ok" and ends; one without Code or Text shows "Не удалось распознать ошибку!" and ends.
+    static QString showWebKassaErrors(const QJsonArray &errors, const QString &type_);
+
+private:
+    // The report text in the library's font and whole size, from the reports folder's template or a page of ours.
+    void print_xz_report(const QString &font, const QString &size, const QString &text);
+
+    Report frxReport;
 };
 
 extern TDM_WEB_KASSA *DM_WEB_KASSA;

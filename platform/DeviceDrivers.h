@@ -65,6 +65,9 @@ public:
     virtual int GetShortECRStatus() = 0;   // reads ECRMode
     virtual int CashInCome() = 0;    // registers Summ1 put into the till
     virtual int CashOutCome() = 0;   // registers Summ1 taken out of the till
+    virtual int PrintReportWithoutCleaning() = 0;   // the X report: the shift's totals, the shift stays open
+    virtual int PrintReportWithCleaning() = 0;      // the Z report: the shift's totals cleared, the shift closed
+    virtual int WaitForPrinting() = 0;              // the code of the print still pending, 0 when none
 
     virtual int ResultCode() const = 0;
     virtual QString ResultCodeDescription() const = 0;
@@ -102,6 +105,8 @@ public:
     virtual int TypeClose() const = 0;
     virtual void setSumm(double sum) = 0;   // of the next cash operation
     virtual double Summ() const = 0;
+    virtual void setReportType(int type) = 0;   // of the next Report: 1 the Z report (mode 3), 2 the X report (mode 2)
+    virtual int ReportType() const = 0;
 
     // Prints the caption as one line; raises DeviceError while the device is not enabled.
     virtual int PrintString() = 0;
@@ -116,7 +121,9 @@ public:
     virtual int GetStatus() = 0;
     virtual int CashInCome() = 0;    // registers Summ put into the till, in mode 1
     virtual int CashOutCome() = 0;   // registers Summ taken out of the till, in mode 1
+    virtual int Report() = 0;         // prints the report of ReportType in its mode
 
+    virtual bool SessionOpened() const = 0;   // whether the register's shift is open
     virtual int CheckState() const = 0;   // 0 no check open
     virtual int ResultCode() const = 0;
     virtual QString ResultDescription() const = 0;
@@ -142,6 +149,8 @@ public:
     virtual void slot45_open_return() = 0;
     virtual void slot48_register_return() = 0;
     virtual void slot49_register_sale() = 0;
+    virtual void slot52_z_report() = 0;
+    virtual void slot53_x_report() = 0;
     virtual void slot68_baud_rate(int rate) = 0;
     virtual void slot74_port(int port) = 0;
     virtual void slot78_document_header(int value) = 0;
@@ -216,13 +225,14 @@ std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or mass
 //   every driver:  device = simulated | none
 //   fiscal registers (drvFR, fprnM45):
 //                  <Member>_code: the code a method answers without acting (<Member>_text its description);
-//                  <Member>_error: raised by that method; paper_out: the close registers the check, then answers
+//                  <Member>_error: raised by that method; both from the method's call <Member>_from on (default
+//                  1, counted since the register was cleared); paper_out: the close registers the check, then answers
 //                  that the paper ran out (on Shtrih-M ContinuePrint ends the print); link_lost: the close registers
-//                  the check, then the link is gone until the switch is cleared; line_error: a printed line holding
+//                  the check (or a Z report its report), then the link is gone until the switch is cleared; line_error: a printed line holding
 //                  that text raises
 //   Shtrih-M:      ecr_mode (the mode GetShortECRStatus reads while set)
 //   ATOL register: not_ready (the register's answer when enabled: it is raised while set), mode_password (the
-//                  password of mode 1, default "30")
+//                  password of modes 1 and 3, default "30"), x_password (the password of mode 2, default "29")
 //   COM-port register (stix1c): hresult_<slot>: that slot's failing HRESULT (raised); code_after_<slot>: the code
 //                  slot 123 answers after that slot (code_text_<slot> its description); port, rate, access_code
 //                  (where the device answers, defaults 1, 9600, "0000"); close_refused: slot 43 answers a code and
@@ -253,6 +263,26 @@ struct TRegisteredCheck
     double card = 0;
     QStringList lines;   // printed while it was open
 };
+
+// An X or Z report a simulated fiscal register printed: the totals of its shift's checks by payment.
+struct TFiscalReport
+{
+    QString kind;   // "X" or "Z"
+    int shift = 0;  // the register's shift number, from 1
+    int sales = 0;
+    double sale_cash = 0;
+    double sale_card = 0;
+    int returns = 0;
+    double return_cash = 0;
+    double return_card = 0;
+    bool closed = false;   // a Z: the totals cleared, the next check opens the next shift
+};
+
+// The X and Z reports a simulated fiscal register (drvFR, fprnM45 or stix1c) printed since it was last cleared; a
+// run also appends each to the register's log file as a line "report Z shift=1 sales=1 ... closed".
+QList<TFiscalReport> fiscalReports(const QString &driver);
+// The line of a report in the log files.
+QString fiscalReportText(const TFiscalReport &report);
 
 // The cash operations a simulated fiscal register registered since it was last cleared: "in 500", "out 200".
 QStringList cashOperations(const QString &driver);

@@ -1,4 +1,5 @@
 #include "platform/SimulatedRegisters.h"
+#include "platform/SimulatedStix1c.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -23,6 +25,11 @@ constexpr int atolWrongPassword = -3809;
 constexpr int atolWrongMode = -3822;
 constexpr int atolPaidShort = -3835;
 constexpr int atolPaperOut = -3807;
+constexpr int atolNoReport = -3823;
+constexpr int atolModeX = 2;
+constexpr int atolModeZ = 3;
+constexpr int atolReportZ = 1;
+constexpr int atolReportX = 2;
 
 constexpr int shtrihShiftOpen = 2;
 constexpr int shtrihShiftOverMode = 3;
@@ -67,6 +74,10 @@ struct RegisterDevice
     QStringList paper;
     QList<DeviceDrivers::TRegisteredCheck> checks;
     QStringList cashOperations;
+    QList<DeviceDrivers::TFiscalReport> reports;
+    QList<DeviceDrivers::TRegisteredCheck> shiftChecks;   // registered since the last Z report
+    int shiftNumber = 1;
+    QMap<QString, int> calls;   // of each member since the register was cleared
 
     bool connected = false;   // Shtrih-M: connected; ATOL: enabled
     int mode = 0;             // ATOL: the mode entered
@@ -120,6 +131,11 @@ struct RegisterDevice
         open->cash = cash;
         open->card = card;
         checks << *open;
+        shiftChecks << *open;
+        if (!shiftOpen) {
+            shiftOpen = true;
+            firstSale = now();
+        }
         endDocument();
         appendLog("registered " + open->operation + " total=" + valueText(open->total) + " cash=" + valueText(cash)
                   + " card=" + valueText(card) + "\n  " + open->lines.join("\n  "));
@@ -135,10 +151,29 @@ struct RegisterDevice
         appendLog("registered cash " + entry);
     }
 
+    // An X or Z report of the shift's checks: a Z clears them and closes the shift, the next check opens the next.
+    void printReport(const QString &kind)
+    {
+        const DeviceDrivers::TFiscalReport report = makeFiscalReport(kind, shiftNumber, shiftChecks);
+        reports << report;
+        endDocument();
+        appendLog(DeviceDrivers::fiscalReportText(report));
+        if (!report.closed)
+            return;
+        shiftChecks.clear();
+        shiftOpen = false;
+        firstSale = {};
+        ++shiftNumber;
+    }
+
     void reset()
     {
         received.clear();
         cashOperations.clear();
+        reports.clear();
+        shiftChecks.clear();
+        shiftNumber = 1;
+        calls.clear();
         paper.clear();
         checks.clear();
         connected = false;
@@ -180,12 +215,13 @@ protected:
     bool begin(const QString &member, const QString &entry = QString())
     {
         dev.note(entry.isEmpty() ? member : entry);
-        const QString error = DeviceDrivers::setting(dev.driver, member + "_error").toString();
+        const bool switched = ++dev.calls[member] >= DeviceDrivers::setting(dev.driver, member + "_from", 1).toInt();
+        const QString error = switched ? DeviceDrivers::setting(dev.driver, member + "_error").toString() : QString();
         if (!error.isEmpty())
             throw DeviceError(error);
         if (dev.linkDown())
             return fail(noLink, noLinkText);
-        const int forced = DeviceDrivers::setting(dev.driver, member + "_code", 0).toInt();
+        const int forced = switched ? DeviceDrivers::setting(dev.driver, member + "_code", 0).toInt() : 0;
         if (forced != 0)
             return fail(forced, DeviceDrivers::setting(dev.driver, member + "_text", "Ошибка " + QString::number(forced))
                                     .toString());
@@ -235,12 +271,17 @@ protected:
             dev.printPending = dev.driver == DeviceDrivers::drvFR;
             return answer(paperOutCode, QStringLiteral("Нет чековой ленты"));
         }
-        if (!DeviceDrivers::setting(dev.driver, "link_lost").toString().isEmpty()) {
-            dev.linkLost = true;
-            dev.connected = false;
-            return answer(noLink, noLinkText);
-        }
-        return 0;
+        return loseLink();
+    }
+
+    // After a document: the link_lost switch takes the link away.
+    int loseLink()
+    {
+        if (DeviceDrivers::setting(dev.driver, "link_lost").toString().isEmpty())
+            return 0;
+        dev.linkLost = true;
+        dev.connected = false;
+        return answer(noLink, noLinkText);
     }
 
     RegisterDevice &dev;
@@ -342,6 +383,36 @@ public:
     int CashInCome() override { return cash("CashInCome", "in"); }
     int CashOutCome() override { return cash("CashOutCome", "out"); }
 
+    int PrintReportWithoutCleaning() override
+    {
+        Locker locked(&dev.lock);
+        if (!reportAllowed("PrintReportWithoutCleaning"))
+            return resultCode;
+        if (currentMode() == shtrihShiftOverMode)
+            return answer(shtrihShiftOver, QStringLiteral("Смена превысила 24 часа"));
+        dev.printReport(QStringLiteral("X"));
+        return 0;
+    }
+
+    int PrintReportWithCleaning() override
+    {
+        Locker locked(&dev.lock);
+        if (!reportAllowed("PrintReportWithCleaning"))
+            return resultCode;
+        if (currentMode() == shtrihShiftClosed)
+            return answer(shtrihWrongMode, QStringLiteral("Команда не поддерживается в данном режиме"));
+        dev.printReport(QStringLiteral("Z"));
+        return loseLink();
+    }
+
+    int WaitForPrinting() override
+    {
+        Locker locked(&dev.lock);
+        if (act("WaitForPrinting") && dev.printPending)
+            return answer(shtrihPaperOut, QStringLiteral("Нет чековой ленты"));
+        return resultCode;
+    }
+
     int ResultCode() const override { return resultCode; }
     QString ResultCodeDescription() const override { return description; }
     int ECRMode() const override { return mode; }
@@ -353,6 +424,18 @@ private:
         if (!begin(member))
             return false;
         return dev.connected || fail(noLink, noLinkText);
+    }
+
+    // A report needs the register connected, no check open and no print pending.
+    bool reportAllowed(const QString &member)
+    {
+        if (!act(member))
+            return false;
+        if (dev.printPending)
+            return fail(shtrihWaitsContinue, QStringLiteral("Ожидание команды продолжения печати"));
+        if (dev.open)
+            return fail(shtrihWrongMode, QStringLiteral("Команда не поддерживается в данном режиме"));
+        return true;
     }
 
     int currentMode() const
@@ -466,6 +549,8 @@ public:
     int TypeClose() const override { return typeClose; }
     void setSumm(double value) override { property("Summ", summ, value); }
     double Summ() const override { return summ; }
+    void setReportType(int value) override { property("ReportType", reportType, value); }
+    int ReportType() const override { return reportType; }
 
     int PrintString() override { return paperMove("PrintString", caption, true); }
     int FullCut() override { return paperMove("FullCut", cutEntry, false); }
@@ -476,7 +561,9 @@ public:
         Locker locked(&dev.lock);
         if (!act("SetMode"))
             return resultCode;
-        if (password != DeviceDrivers::setting(dev.driver, "mode_password", "30").toString())
+        const QString expected = mode == atolModeX ? DeviceDrivers::setting(dev.driver, "x_password", "29").toString()
+                                                   : DeviceDrivers::setting(dev.driver, "mode_password", "30").toString();
+        if (password != expected)
             return answer(atolWrongPassword, QStringLiteral("Неверный пароль"));
         dev.mode = mode;
         return 0;
@@ -511,6 +598,26 @@ public:
 
     int CashInCome() override { return cash("CashInCome", "in"); }
     int CashOutCome() override { return cash("CashOutCome", "out"); }
+
+    int Report() override
+    {
+        Locker locked(&dev.lock);
+        if (!act("Report"))
+            return resultCode;
+        const bool x = reportType == atolReportX && dev.mode == atolModeX;
+        const bool z = reportType == atolReportZ && dev.mode == atolModeZ;
+        if (dev.open || !(x || z))
+            return answer(atolNoReport, QStringLiteral("Отчет не поддерживается в данном режиме"));
+        dev.printReport(x ? QStringLiteral("X") : QStringLiteral("Z"));
+        return 0;
+    }
+
+    bool SessionOpened() const override
+    {
+        Locker locked(&dev.lock);
+        dev.note(QStringLiteral("SessionOpened"));
+        return dev.shiftOpen;
+    }
 
     int CheckState() const override
     {
@@ -593,8 +700,33 @@ private:
     int taxType = 0;
     int typeClose = 0;
     double summ = 0;
+    int reportType = 0;
 };
 
+}
+
+DeviceDrivers::TFiscalReport makeFiscalReport(const QString &kind, int shift,
+                                              const QList<DeviceDrivers::TRegisteredCheck> &checks)
+{
+    DeviceDrivers::TFiscalReport report;
+    report.kind = kind;
+    report.shift = shift;
+    report.closed = kind == "Z";
+    for (const DeviceDrivers::TRegisteredCheck &check : checks) {
+        // The change given back is no takings: the cash part is what the card did not pay.
+        const double card = std::min(check.card, check.total);
+        const double cash = cents(check.total - card);
+        if (check.operation == "return") {
+            ++report.returns;
+            report.return_cash = cents(report.return_cash + cash);
+            report.return_card = cents(report.return_card + card);
+        } else {
+            ++report.sales;
+            report.sale_cash = cents(report.sale_cash + cash);
+            report.sale_card = cents(report.sale_card + card);
+        }
+    }
+    return report;
 }
 
 std::unique_ptr<IDrvFR> makeSimulatedDrvFR()
@@ -635,6 +767,24 @@ QStringList cashOperations(const QString &driver)
     RegisterDevice &dev = device(driver);
     Locker locked(&dev.lock);
     return dev.cashOperations;
+}
+
+QList<TFiscalReport> fiscalReports(const QString &driver)
+{
+    if (driver == stix1c)
+        return stix1cReports();
+    RegisterDevice &dev = device(driver);
+    Locker locked(&dev.lock);
+    return dev.reports;
+}
+
+QString fiscalReportText(const TFiscalReport &report)
+{
+    return "report " + report.kind + " shift=" + QString::number(report.shift) + " sales="
+           + QString::number(report.sales) + " sale_cash=" + valueText(report.sale_cash) + " sale_card="
+           + valueText(report.sale_card) + " returns=" + QString::number(report.returns) + " return_cash="
+           + valueText(report.return_cash) + " return_card=" + valueText(report.return_card)
+           + (report.closed ? " closed" : "");
 }
 
 QList<TRegisteredCheck> registeredChecks(const QString &driver)

@@ -7,3 +7,7 @@
 // The simulated Shtrih-M and ATOL fiscal registers behind their drivers (see DeviceDrivers.h).
 std::unique_ptr<IDrvFR> makeSimulatedDrvFR();
 std::unique_ptr<IFprnM45> makeSimulatedFprnM45();
+
+// The report of that kind ("X" or "Z") of a register's shift from the checks it registered in that shift.
+DeviceDrivers::TFiscalReport makeFiscalReport(const QString &kind, int shift,
+                                              const QList<DeviceDrivers::TRegisteredCheck> &checks);

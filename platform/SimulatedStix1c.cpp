@@ -1,5 +1,7 @@
 #include "platform/SimulatedStix1c.h"
 
+#include "platform/SimulatedRegisters.h"
+
 #include <QLocale>
 #include <QRecursiveMutex>
 
@@ -35,13 +37,29 @@ struct Stix1cDevice
     QRecursiveMutex lock;
     QStringList journal;
     QList<DeviceDrivers::TRegisteredCheck> checks;
+    QList<DeviceDrivers::TRegisteredCheck> shiftChecks;   // registered since the last Z report
+    QList<DeviceDrivers::TFiscalReport> reports;
+    int shiftNumber = 1;
     bool connected = false;
     std::optional<DeviceDrivers::TRegisteredCheck> open;
+
+    // An X or Z report of the shift's checks: a Z clears them, the next check opens the next shift.
+    void printReport(const QString &kind)
+    {
+        reports << makeFiscalReport(kind, shiftNumber, shiftChecks);
+        if (kind != "Z")
+            return;
+        shiftChecks.clear();
+        ++shiftNumber;
+    }
 
     void reset()
     {
         journal.clear();
         checks.clear();
+        shiftChecks.clear();
+        reports.clear();
+        shiftNumber = 1;
         connected = false;
         open.reset();
     }
@@ -105,6 +123,7 @@ public:
             return answer(paidShort, "Оплата меньше суммы чека");
         (kind == "P" ? dev().open->cash : dev().open->card) = paid;
         dev().checks << *dev().open;
+        dev().shiftChecks << *dev().open;
         dev().open.reset();
         if (!setting("paper_out").isEmpty())
             answer(paperOut, "Нет бумаги");
@@ -114,6 +133,8 @@ public:
     void slot45_open_return() override { openCheck(45, "return"); }
     void slot48_register_return() override { position(48, "return"); }
     void slot49_register_sale() override { position(49, "sale"); }
+    void slot52_z_report() override { report(52, "Z"); }
+    void slot53_x_report() override { report(53, "X"); }
 
     void slot68_baud_rate(int value) override
     {
@@ -226,6 +247,15 @@ private:
         dev().open->operation = operation;
     }
 
+    void report(int slot, const QString &kind)
+    {
+        if (!act(slot))
+            return;
+        if (dev().open)
+            return answer(refused, "Команда отвергнута устройством");
+        dev().printReport(kind);
+    }
+
     void position(int slot, const QString &operation)
     {
         if (!act(slot))
@@ -257,6 +287,12 @@ private:
 std::unique_ptr<Istix_1c> makeSimulatedStix1c()
 {
     return std::make_unique<SimulatedStix1c>();
+}
+
+QList<DeviceDrivers::TFiscalReport> stix1cReports()
+{
+    Locker locked(&device().lock);
+    return device().reports;
 }
 
 namespace DeviceDrivers {

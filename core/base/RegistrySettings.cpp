@@ -16,7 +16,7 @@ const QSet<QString> plainNames = {"proxy_url",   "develop_url",      "local_vers
 const QSet<QString> launcherWrites = {"local_version", "auto_run", "launcher_version", "server_version"};
 const QSet<QString> launcherReads = {"local_version", "auto_run", "launcher_version"};
 const QSet<QString> passwordNames = {"pass", "base_user_pass", "settings_pwd", "atol_mode_password",
-                                    "fr_port_access_code"};
+                                    "atol_x_password", "fr_port_access_code"};
 
 // Session cookies are credentials on their own, so they are protected like the passwords.
 bool isProtected(const QString &name)

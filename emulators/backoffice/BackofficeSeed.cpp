@@ -71,9 +71,9 @@ void seed_point(TBackofficeTables &tables)
          "cashclientid", "servicepercent", "useservicepercent", "uselocation", "useTableDesign", "usechoosetable",
          "SearchInMenu", "warehouseid", "blockZeroSale", "cash_can_change_order", "idpointurv", "allowdividepaytype",
          "cumulativeTypePay", "organisation", "pwdorderunlock", "pwdrefuse", "pwdDiscount", "pwdreturn",
-         "pwdReportRemains", "pwdReportMaterial", "printorder", "printorderpay"},
+         "pwdReportRemains", "pwdReportMaterial", "printorder", "printorderpay", "zreportonclose"},
         {{point_id, "Кафе \"Демо\"", "Кафе \"Демо\"", "г. Алматы, пр. Абая, 10", 1, menu_id, 0, 1, 2, 1, 10, 0, 1, 1,
-          1, 1, 1, 1, 1, 1, 1, 3, 1, password, password, password, password, password, password, 1, 1}});
+          1, 1, 1, 1, 1, 1, 1, 3, 1, password, password, password, password, password, password, 1, 1, 1}});
     put(tables, "s_pointurv", {"id", "name", "id_location"}, {{1, "Проходная", 1}});
     put(tables, "s_location", {"id", "name", "pointid"}, {{1, "Зал", point_id}, {2, "Терраса", point_id}});
     // The hall map shows the tables; each has a relay channel of its own, stored numbered from 0.

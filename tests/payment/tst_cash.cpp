@@ -24,6 +24,7 @@
 #include "payment/CashOrders.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_REPORTS.h"
+#include "platform/DeviceDrivers.h"
 #include "platform/report/ReportRecorder.h"
 
 #include <QApplication>
@@ -78,6 +79,35 @@ void open_screen(TFM_CASH &screen, bool full_mode)
     screen.resize(1024, 768);
     screen.show();
     screen.init_cash_interface();
+}
+
+// The simulated Shtrih-M register as new with its shift opened by a sale of 950 in cash; the reports module
+// exists and the close prints its total report.
+void open_register_shift(TDM_REPORTS &reports)
+{
+    DM_REPORTS = &reports;
+    register_reports_slots();
+    DeviceDrivers::clearSettings();
+    DeviceDrivers::clearRegister(DeviceDrivers::drvFR);
+    use_FR = 1;
+    which_fr_use = 0;
+    drv_fr = DeviceDrivers::createDrvFR();
+    drv_fr->Connect();
+    drv_fr->setQuantity(1);
+    drv_fr->setPrice(950);
+    drv_fr->Sale();
+    drv_fr->setSumm1(1000);
+    drv_fr->CloseCheck();
+    drv_fr->Disconnect();
+}
+
+// Whether the register's shift is open.
+bool register_shift_open()
+{
+    drv_fr->Connect();
+    const bool open = drv_fr->GetShortECRStatus() == 0 && drv_fr->ECRMode() == 2;
+    drv_fr->Disconnect();
+    return open;
 }
 
 QString row_text(const cash_order_row &row)
@@ -164,6 +194,10 @@ private slots:
         use_FR = 0;
         which_fr_use = -1;
         zreportonclose = 0;
+        drv_fr.reset();
+        DM_REPORTS = nullptr;
+        do_total_report_slot = nullptr;
+        DeviceDrivers::clearSettings();
         cash_can_change_order = 0;
         format_sale = 0;
         TestBackoffice::forgetSignIn();
@@ -456,7 +490,7 @@ private slots:
         QCOMPARE(screen.active_filter(), int(cash_filter_unpaid));
     }
 
-    // Opening; a close refused with an unpaid order and after "Нет"; a close with the Z report on skipping it, the
+    // Opening; a close refused with an unpaid order and after "Нет"; a close with the register's Z report, the
     // screen closing with a synchronisation started unless one runs.
     void shifts_data()
     {
@@ -483,16 +517,18 @@ private slots:
         QCOMPARE(prompt_messages(seam).last(), QString("Хотите закрыть смену?"));
         QCOMPARE(DM_BASE->get_change_status(), 0);
 
-        use_FR = 1;
+        TDM_REPORTS reports;
+        TReportRecorder recorder;
+        open_register_shift(reports);
         zreportonclose = 1;
         QThread running;
         if (sync_running)
             sync_thread = &running;
         seam.queue(TPromptAnswer::yes());
-        TScreenLog::instance().clear();
         click(&screen, "btn_close_change");
         sync_thread = nullptr;
-        QCOMPARE(TScreenLog::instance().lines().filter("без Z-Отчета").size(), 1);
+        QCOMPARE(DeviceDrivers::fiscalReports(DeviceDrivers::drvFR).size(), 1);
+        QVERIFY(!register_shift_open());
         QCOMPARE(DM_BASE->get_change_status(), 1);
         QCOMPARE(OrderFixture::journal(jt_shift_close).size(), 1);
         QCOMPARE(screen.isVisible(), sync_running);
@@ -506,6 +542,114 @@ private slots:
         QCOMPARE(DM_BASE->get_change_status(), 0);
         QVERIFY(main_part<QPushButton>("btn_close_change", &screen)->isEnabled());
         QVERIFY(main_part<QLabel>("lbl_date_time", &screen)->text().endsWith("ДО: --:--:--"));
+    }
+
+    // A close with the Z report on: the register's Z, the shift closed and its total report printed; a Z the register
+    // refuses keeps both shifts open, the screen closing for the synchronisation all the same, and the close taken
+    // again once the register works closes both.
+    void close_with_z_report_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("refused");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "Z printed") << false;
+            TestDatabase::newRow(kind, "Z refused, then repeated") << true;
+        }
+    }
+    void close_with_z_report()
+    {
+        QFETCH(bool, refused);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.applySchema({"s_subdivision"}));
+        TDM_REPORTS reports;
+        TReportRecorder recorder;
+        open_register_shift(reports);
+        zreportonclose = 1;
+        if (refused)
+            DeviceDrivers::setSetting(DeviceDrivers::drvFR, "PrintReportWithCleaning_code", 3);
+        TFM_CASH screen;
+        open_screen(screen, true);
+        seam.queue(TPromptAnswer::yes());
+        click(&screen, "btn_close_change");
+        QCOMPARE(screen.result(), int(mr_close));
+        if (refused) {
+            QCOMPARE(prompt_messages(seam).last(), QString("Ошибка печати Z-Отчета! Ошибка печати на ККМ: 3. Ошибка 3"));
+            QCOMPARE(DM_BASE->get_change_status(), 0);
+            QVERIFY(register_shift_open());
+            QVERIFY(recorder.reports.isEmpty());
+            QCOMPARE(OrderFixture::journal(jt_shift_close).size(), 0);
+            DeviceDrivers::clearSettings();
+            screen.show();
+            seam.queue(TPromptAnswer::yes());
+            click(&screen, "btn_close_change");
+        }
+        QCOMPARE(DM_BASE->get_change_status(), 1);
+        QVERIFY(!register_shift_open());
+        const QList<DeviceDrivers::TFiscalReport> printed = DeviceDrivers::fiscalReports(DeviceDrivers::drvFR);
+        QCOMPARE(printed.size(), 1);
+        QVERIFY(printed[0].closed && printed[0].sales == 1 && printed[0].sale_cash == 950);
+        QCOMPARE(prompt_messages(seam).last(), QString("Хотите закрыть смену?"));
+        QCOMPARE(recorder.reports.size(), 1);
+        QVERIFY(recorder.reports[0].file.endsWith("/reports/total_report.fr3"));
+    }
+
+    // "X-Report" with the right prints the register's X report and shows any other answer; without the right
+    // "Нет прав!" and nothing printed. "Z-Report" of an online fiscal point keeps the shift open while its library
+    // is missing, and takes nothing of a closed shift.
+    void fiscal_report_buttons_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("x_reports");
+        QTest::addColumn<int>("shift_status");   // d_changes.closed before and after
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "X printed") << "btn_x_report" << 1 << "" << QStringList{} << 1 << 0;
+            TestDatabase::newRow(kind, "X refused without the right")
+                << "btn_x_report" << 0 << "" << QStringList{"Нет прав!"} << 0 << 0;
+            TestDatabase::newRow(kind, "X failing")
+                << "btn_x_report" << 1 << "WaitForPrinting_code" << QStringList{"Ошибка X-report на ККМ: 7. Ошибка 7"}
+                << 1 << 0;
+            TestDatabase::newRow(kind, "Z of the online fiscal library")
+                << "btn_z_report" << 1 << ""
+                << QStringList{"Хотите закрыть смену WEB-Kassa?",
+                               "Ошибка печати Z-Отчета! Не удалось загрузить библиотеку WEB_Kassa.dll"}
+                << 0 << 0;
+            TestDatabase::newRow(kind, "Z of a closed shift")
+                << "btn_z_report" << 1 << "" << QStringList{"Смена уже закрыта!"} << 0 << 1;
+        }
+    }
+    void fiscal_report_buttons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, right);
+        QFETCH(QString, switches);
+        QFETCH(QStringList, messages);
+        QFETCH(int, x_reports);
+        QFETCH(int, shift_status);
+        ORDER_FIXTURE_OPEN();
+        QVERIFY(prepare_point(database, fixture));
+        QVERIFY(database.exec("UPDATE d_changes SET closed=?", {shift_status}));
+        QVERIFY(database.exec("UPDATE t_employee_front_rights SET view_x_report=?", {right}));
+        TDM_REPORTS reports;
+        TReportRecorder recorder;
+        open_register_shift(reports);
+        if (!switches.isEmpty())
+            DeviceDrivers::setSetting(DeviceDrivers::drvFR, switches, 7);
+        if (button == "btn_z_report")
+            which_fr_use = 99;
+        TFM_CASH screen;
+        open_screen(screen, true);
+        if (messages.contains("Хотите закрыть смену WEB-Kassa?"))
+            seam.queue(TPromptAnswer::yes());
+        click(&screen, qPrintable(button));
+        QCOMPARE(prompt_messages(seam), messages);
+        QCOMPARE(DeviceDrivers::fiscalReports(DeviceDrivers::drvFR).size(), x_reports);
+        QCOMPARE(DM_BASE->get_change_status(), shift_status);
+        QVERIFY(register_shift_open());
     }
 
     // "Итоговый отчет" previews the current shift's total report with the right, and shows "Нет прав!" without it.
