@@ -20,6 +20,7 @@
 #include "platform/report/ReportRecorder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,6 +371,32 @@ private slots:
         QCOMPARE(shown_names(&window).size(), 4);
         window.findChild<QPushButton *>("BtRefresh")->click();
         QCOMPARE(shown_names(&window).size(), 5);
+    }
+
+    // The ticks write their options at once and are read at the next opening; the zero-remains tick counts from the
+    // next refresh.
+    void ticks_data() { TestDatabase::addKinds(); }
+    void ticks()
+    {
+        ORDER_FIXTURE_OPEN();
+        QVERIFY2(prepare(database), qPrintable(database.lastError()));
+        {
+            TFM_REMEAINS window;
+            window.show();
+            window.findChild<QCheckBox *>("chkColorCrMinCount")->click();
+            window.findChild<QCheckBox *>("chkNoShowZeroRemains")->click();
+            QCOMPARE(DM_BASE->get_option("ColorCrMinCount", "", database.db()), QString("1"));
+            QCOMPARE(DM_BASE->get_option("NoShowZeroRemains", "", database.db()), QString("1"));
+            QCOMPARE(shown_names(&window), own_names);
+            window.findChild<QPushButton *>("btn_search1")->click();
+            QCOMPARE(shown_names(&window), QStringList({"Молоко", "Сыр", "Хлеб"}));
+        }
+        TFM_REMEAINS reopened;
+        QVERIFY(reopened.findChild<QCheckBox *>("chkColorCrMinCount")->isChecked());
+        QVERIFY(reopened.findChild<QCheckBox *>("chkNoShowZeroRemains")->isChecked());
+        QCOMPARE(shown_names(&reopened), QStringList({"Молоко", "Сыр", "Хлеб"}));
+        reopened.findChild<QCheckBox *>("chkColorCrMinCount")->click();
+        QCOMPARE(DM_BASE->get_option("ColorCrMinCount", "", database.db()), QString("0"));
     }
 
     // The print lists the point's warehouse, every warehouse without one.
