@@ -1,6 +1,7 @@
 #include "backroom/LabelControls.h"
 
 #include "core/base/RegistrySettings.h"
+#include "core/touch/TouchWidgets.h"
 #include "platform/report/ReportPrinters.h"
 
 #include <QButtonGroup>
@@ -15,6 +16,14 @@ namespace {
 
 const QString printer_setting = QStringLiteral("stickerPrinter");
 
+}
+
+TBigButton *LabelControls::button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *made = new TBigButton(caption, parent);
+    made->setObjectName(name);
+    made->setMinimumHeight(50);
+    return made;
 }
 
 QGroupBox *LabelControls::radio_group(QWidget *parent, const QString &name, const QString &title,

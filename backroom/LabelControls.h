@@ -7,9 +7,13 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QWidget;
+class TBigButton;
 
 // Controls shared by the packing, label printing and scales upload windows.
 namespace LabelControls {
+
+// A touch button of that object name and caption.
+TBigButton *button(QWidget *parent, const char *name, const QString &caption);
 
 // A titled group of radio buttons named <name>_<index>, the first one checked; the buttons join the group by index.
 QGroupBox *radio_group(QWidget *parent, const QString &name, const QString &title, const QStringList &captions,

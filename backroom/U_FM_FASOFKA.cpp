@@ -25,18 +25,12 @@
 
 namespace {
 
+using LabelControls::button;
+
 constexpr int caption_list = 11;
 const QStringList print_columns = {"itemid", "name", "quantity", "barcode", "description"};
 // The browser's shown columns in their order: name, price, barcode; the others stay hidden.
 const QStringList shown_columns = {"name", "price", "barcode"};
-
-TBigButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *made = new TBigButton(caption, parent);
-    made->setObjectName(name);
-    made->setMinimumHeight(50);
-    return made;
-}
 
 QLabel *label(QWidget *parent, const char *name)
 {
@@ -291,10 +285,11 @@ void TFM_FASOFKA::sqlItems(int parentid, const QString &where)
 void TFM_FASOFKA::repaintGrid()
 {
     const QStringList headers = {cap(6, "Товар"), cap(7, "Цена"), cap(8, "ШтрихКод")};
-    constexpr int name_width = 125;
-    constexpr int price_width = 60;
-    const QList<int> widths = {name_width, price_width,
-                               std::max(price_width, gridItems->viewport()->width() - name_width - price_width)};
+    // At least 125 and 60 pixels; the touch type needs more where the grid has room.
+    const int width = gridItems->viewport()->width();
+    const int name_width = std::max(125, width * 9 / 20);
+    const int price_width = std::max(60, width / 5);
+    const QList<int> widths = {name_width, price_width, std::max(60, width - name_width - price_width)};
     for (int column = 0; column < memItems->columnCount(); ++column)
         gridItems->setColumnHidden(column, !shown_indexes.contains(column));
     for (int shown = 0; shown < shown_indexes.size(); ++shown) {

@@ -23,16 +23,10 @@
 
 namespace {
 
+using LabelControls::button;
+
 constexpr int id_width = 50;
 constexpr int price_width = 100;
-
-TBigButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *made = new TBigButton(caption, parent);
-    made->setObjectName(name);
-    made->setMinimumHeight(50);
-    return made;
-}
 
 }
 

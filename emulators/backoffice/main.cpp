@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeSeed.h"
 #include "emulators/backoffice/BackofficeServer.h"
 #include "emulators/backoffice/BackofficeStore.h"
+#include "emulators/backoffice/ToolSigning.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 // The workstation's tools are served from the folder "local_exe" beside the store. Listens on 127.0.0.1 only; port 0 (the default) takes a free one. The port is printed alone on the
 // first line of standard output once the emulator answers.
 // kumbrex_backoffice --demo-sign-in prints the demo workplace's login and password, a line each.
+// kumbrex_backoffice [--data FILE] --sign-tool PROGRAM puts the program into that folder with its signature and
+// prints the public key that verifies it.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -27,8 +30,23 @@ int main(int argc, char *argv[])
         "data", "The emulator's SQLite store (created and seeded with the demo chain when new).", "file",
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/KUMBREX/backoffice/backoffice.sqlite");
     const QCommandLineOption demoOption("demo-sign-in", "Print the demo sign-in (login, password) and end.");
-    parser.addOptions({portOption, dataOption, demoOption});
+    const QCommandLineOption signOption("sign-tool",
+                                        "Put the program into the tools folder with its signature, print the "
+                                        "signing public key (hex) and end.",
+                                        "file");
+    parser.addOptions({portOption, dataOption, demoOption, signOption});
     parser.process(app);
+    const QString tools_folder = QFileInfo(parser.value(dataOption)).absolutePath() + "/local_exe";
+    if (parser.isSet(signOption)) {
+        QString error;
+        const QString public_key = ToolSigning::sign_tool(tools_folder, parser.value(signOption), &error);
+        if (public_key.isEmpty()) {
+            std::fprintf(stderr, "kumbrex_backoffice: %s\n", error.toUtf8().constData());
+            return 1;
+        }
+        std::printf("%s\n", public_key.toLatin1().constData());
+        return 0;
+    }
     if (parser.isSet(demoOption)) {
         std::printf("%s.%s\n%s\n", BackofficeSeed::first_workplace_login, BackofficeSeed::account_login,
                     BackofficeSeed::workplace_password);
@@ -56,7 +74,7 @@ int main(int argc, char *argv[])
     }
 
     TBackofficeServer server(store);
-    server.set_tools_folder(QFileInfo(parser.value(dataOption)).absolutePath() + "/local_exe");
+    server.set_tools_folder(tools_folder);
     const quint16 listening = server.listen(QHostAddress::LocalHost, quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "kumbrex_backoffice: cannot listen on 127.0.0.1:%u\n", port);

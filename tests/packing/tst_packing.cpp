@@ -2,11 +2,13 @@
 // label printed from the chosen item (also after the browser moved), the scales reading, shelf labels by barcode
 // kind, the stock count per item, and the label printing lists by price type and barcode.
 #include "PrintFixture.h"
+#include "PromptMessages.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
 #include "backroom/PackingQueries.h"
 #include "backroom/U_FM_FASOFKA.h"
+#include "backroom/U_FM_PRINT_STICKER.h"
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
@@ -14,10 +16,12 @@
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "core/touch/U_KEY_BOARD.h"
+#include "payment/U_DM_PRINT.h"
 #include "platform/DeviceDrivers.h"
 #include "platform/report/ReportRecorder.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -89,15 +93,6 @@ void click(QWidget *form, const char *button)
     QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton);
 }
 
-QStringList messages(const TPromptSeam &seam)
-{
-    QStringList texts;
-    for (const TPromptShown &shown : seam.shown)
-        if (shown.kind == "message")
-            texts << shown.text;
-    return texts;
-}
-
 }
 
 class TestPacking : public QObject
@@ -110,8 +105,8 @@ private slots:
         program_dir = resolve_program_dir();
         QFile::copy(QStringLiteral(KUMBREX_SOURCE_DIR "/dic.csv"), program_dir + "/dic.csv");
         QDir().mkpath(program_dir + "/reports");
-        QFile::copy(QStringLiteral(KUMBREX_SOURCE_DIR "/reports/sticker_weight.fr3"),
-                    program_dir + "/reports/sticker_weight.fr3");
+        for (const QString name : {"sticker_weight.fr3", "sticker.fr3"})
+            QFile::copy(QStringLiteral(KUMBREX_SOURCE_DIR "/reports/") + name, program_dir + "/reports/" + name);
         QVERIFY(dictionary_loaded = load_caption_dictionary());
         FM_KEY_BOARD = new TFM_KEY_BOARD();
         use_items_as_menu = true;
@@ -191,11 +186,11 @@ private slots:
             QVERIFY(click_row(&form, "gridItems", ".."));
         click(&form, "btn_print_sticker");
         if (code.isEmpty()) {
-            QCOMPARE(messages(seam), QStringList{"Не указано количество для этикетки"});
+            QCOMPARE(prompt_messages(seam), QStringList{"Не указано количество для этикетки"});
             QCOMPARE(recorder.reports.size(), 0);
             return;
         }
-        QCOMPARE(messages(seam), QStringList{});
+        QCOMPARE(prompt_messages(seam), QStringList{});
         QCOMPARE(recorder.reports.size(), 1);
         const TRecordedReport &label = recorder.reports[0];
         QCOMPARE(label.target, QString("PDF"));
@@ -412,6 +407,51 @@ private slots:
         for (const Packing::TStickerBarcode &barcode : Packing::sticker_barcodes(22))
             barcodes << QString("%1 %2 %3").arg(barcode.barcode, barcode.table_type).arg(barcode.b_id);
         QCOMPARE(barcodes, (QStringList{"4870001000059 items 22", "111 shtrih 7", "222 shtrih 8"}));
+    }
+
+    // The label printing screen: the selling price type lists only its items; the second barcode of an item
+    // prints the label of that extra barcode.
+    void print_sticker_window_data()
+    {
+        QTest::addColumn<QString>("kind");
+        TestDatabase::addKinds();
+    }
+    void print_sticker_window()
+    {
+        TEST_DATABASE_OPEN(database);
+        QVERIFY(fill_goods(database));
+        sell_price_id = 1;
+        DM_PRINT = new TDM_PRINT;
+        set_registry_value("stickerPrinter", "PDF");
+        QDir(PrintFixture::check_folder()).removeRecursively();
+        TPromptSeam seam;
+        {
+            TFM_PRINT_STICKER form;
+            form.init_form();
+            form.resize(1000, 700);
+            form.show();
+            auto *types = form.findChild<QComboBox *>("DBLookupComboBox1");
+            QCOMPARE(types->count(), 2);
+            QCOMPARE(types->itemText(1), QString("Оптовая"));
+            QCOMPARE(form.findChild<QComboBox *>("combo_printer")->currentText(), QString("PDF"));
+            types->setCurrentIndex(1);
+            form.DBLookupComboBox1CloseUp();
+            QCOMPARE(column_texts(&form, "grid_item", 1), QStringList{"Печенье"});
+            types->setCurrentIndex(0);
+            form.DBLookupComboBox1CloseUp();
+            QVERIFY(click_row(&form, "grid_item", "Самса"));
+            QCOMPARE(column_texts(&form, "grid_shtrih", 0), (QStringList{"4870001000059", "111", "222"}));
+            QVERIFY(click_row(&form, "grid_shtrih", "222"));
+            click(&form, "btn_print");
+        }
+        delete DM_PRINT;
+        DM_PRINT = nullptr;
+        QCOMPARE(prompt_messages(seam), QStringList{});
+        const QMap<QString, QString> printed = PrintFixture::printed_documents();
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.first().contains("Самса") && printed.first().contains("222")
+                     && !printed.first().contains("111"),
+                 qPrintable(printed.first()));
     }
 };
 

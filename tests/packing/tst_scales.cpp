@@ -10,6 +10,7 @@
 #include "core/point/U_CONFIG.h"
 #include "core/touch/PromptSeam.h"
 #include "platform/DeviceDrivers.h"
+#include "platform/SignatureCheck.h"
 #include "platform/SimulatedLabelScales.h"
 
 #include <QDir>
@@ -223,6 +224,37 @@ private slots:
             DeviceDrivers::setSetting(SimulatedLabelScales::driver, "fail", fail);
         QCOMPARE(run_loader(arguments), code);
         QCOMPARE(journal(), journaled);
+    }
+
+    // The emulator signs the stand-in into its tools folder under one key of its own, which verifies it.
+    void signed_tool()
+    {
+        const QString data = work.filePath("backoffice/backoffice.sqlite");
+        const QString program = QStringLiteral(KUMBREX_BINARY_DIR "/emulators/scales/ScalesCommunications");
+        QStringList keys;
+        for (int run = 0; run < 2; ++run) {
+            QProcess emulator;
+            emulator.start(QStringLiteral(KUMBREX_BINARY_DIR "/emulators/backoffice/kumbrex_backoffice"),
+                           {"--data", data, "--sign-tool", program});
+            QVERIFY(emulator.waitForFinished(30000));
+            QCOMPARE(emulator.exitCode(), 0);
+            keys << QString::fromLatin1(emulator.readAllStandardOutput()).trimmed();
+        }
+        QCOMPARE(keys[1], keys[0]);
+        QFile copy(work.filePath("backoffice/local_exe/ScalesCommunications"));
+        QFile signature(copy.fileName() + ".sig");
+        QFile original(program);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && signature.open(QIODevice::ReadOnly)
+                && original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = copy.readAll();
+        QCOMPARE(bytes, original.readAll());
+        QVERIFY(QFileInfo(copy).isExecutable());
+        const QByteArray signed_bytes = signature.readAll();
+        QVERIFY(SignatureCheck::verify(bytes, signed_bytes, SignatureCheck::publicKeyFromHex(keys[0])));
+        QVERIFY(!SignatureCheck::verify(bytes + "x", signed_bytes, SignatureCheck::publicKeyFromHex(keys[0])));
+        QCOMPARE(QFileInfo(work.filePath("backoffice/tool_signing.key")).permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
     }
 };
 
