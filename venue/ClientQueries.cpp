@@ -5,8 +5,6 @@
 
 #include <QSqlQuery>
 
-std::function<QDateTime()> venue_clock = [] { return QDateTime::currentDateTime(); };
-
 namespace {
 
 const QString client_columns =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/U_SALES.h"
+#include "venue/VenueClock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,10 +14,6 @@
 
 // What the client picker and the new-client dialog read and write of the downloaded client base. Failures raise
 // ESqlFailure.
-
-// The workstation's clock of the discount windows on SQLite (MySQL compares with the server's NOW()); tests replace
-// it.
-extern std::function<QDateTime()> venue_clock;
 
 // One row of the client list; a folder row has isgroup 1.
 struct client_row

@@ -7,8 +7,6 @@
 
 #include <QSqlQuery>
 
-std::function<QDateTime()> venue_clock = [] { return QDateTime::currentDateTime(); };
-
 namespace {
 
 // Only a stored pair is skipped: any other failure of the insert still fails.

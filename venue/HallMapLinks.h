@@ -1,14 +1,13 @@
 #pragma once
 
+#include "venue/VenueClock.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
-
-// The venue's "now" for the hall map and its sessions, where the database's own clock is not asked; tests set it.
-extern std::function<QDateTime()> venue_clock;
 
 // A date-time as the connection's kind takes it bound, and a stored one as read back (SQLite answers a text).
 QString venue_datetime_text(const QSqlDatabase &con, const QDateTime &dt);

@@ -1,0 +1,3 @@
+#include "venue/VenueClock.h"
+
+std::function<QDateTime()> venue_clock = [] { return QDateTime::currentDateTime(); };
