@@ -18,8 +18,10 @@
 #include "venue/VenueGrids.h"
 
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -370,6 +372,9 @@ bool show_gift_form(int client_id, int discount_id, int order_id)
     TFM_GIFT form(client_id, discount_id, order_id);
     if (!form.init_gift_form())
         return false;
+    // A bare X server has no window manager to maximize it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
     form.setWindowState(Qt::WindowMaximized);
     return form.exec() == mr_ok;
 }
