@@ -1,11 +1,16 @@
 #include "backroom/U_BACKROOM_SLOTS.h"
 
+#include "backroom/RequestStatus.h"
 #include "backroom/U_FM_COOCKED.h"
 #include "backroom/U_FM_COOK.h"
+#include "backroom/U_FM_REQUEST.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "orders/U_ORDER_SLOTS.h"
 
 void register_backroom_slots()
 {
     show_cook_form_slot = show_cook_form;
     show_coocked_form_slot = show_coocked_form;
+    set_request_status_order_slot = set_request_status_order;
+    clear_request_menu_slot = clear_request_menu;
 }

@@ -282,6 +282,25 @@ void seed_receipts(TBackofficeTables &tables)
          {2, 2, 0, 0, "2026-12-22 09:00:00", 21, 1, 5, 600, 3000}});
 }
 
+// The delivery requests of today for this point: Anna's two-line request not yet processed and one already made
+// into an order; the chain's second point, without workplaces, that requests can be made for.
+void seed_requests(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_automated_point", {"id", "name", "nameForPrint", "menuid"},
+        {{second_point_id, "Кафе Демо 2", "Кафе Демо 2", menu_id}});
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    put(tables, "df_request",
+        {"id", "ap_id", "client_id", "client_name", "phone", "address", "note", "status_id", "closed", "dt",
+         "dt_create", "create_ap_id", "emp_id"},
+        {{1, point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Позвонить за час", 1, 0,
+          today + " 18:00:00", today + " 09:00:00", point_id, 1},
+         {2, point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Оставить у двери", 2, 1,
+          today + " 12:00:00", today + " 08:30:00", point_id, 1}});
+    put(tables, "tf_request", {"id", "requestid", "itemid", "quantity", "price", "sum", "note"},
+        {{1, 1, 21, 2, 600, 1200, ""}, {2, 1, 12, 1, 700, 700, ""}, {3, 2, 22, 3, 450, 1350, ""}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -300,4 +319,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_salon(tables);
     seed_sets_and_services(tables);
     seed_receipts(tables);
+    seed_requests(tables);
 }
