@@ -211,11 +211,15 @@ bool RequestExchange::answer_ok(const QString &answer, QString &number)
     return true;
 }
 
-bool RequestExchange::update_status(int request_id, int order_id, const QString &idlink, int status)
+bool RequestExchange::update_status(int request_id, int order_id, const QString &idlink, int status,
+                                    bool with_idlink)
 {
-    const QString answer = post({"opearation=update_status", "id=" + number_text(request_id),
-                                 "order_id=" + number_text(order_id), "idlink=" + idlink,
-                                 "status=" + number_text(status)});
+    QStringList fields = {"opearation=update_status", "id=" + number_text(request_id),
+                          "order_id=" + number_text(order_id)};
+    if (with_idlink)
+        fields << "idlink=" + idlink;
+    fields << "status=" + number_text(status);
+    const QString answer = post(fields);
     return get_json_value(answer, "type") == QLatin1String("ok");
 }
 
@@ -246,6 +250,12 @@ bool RequestExchange::request_has_order(int request_id)
 void RequestExchange::mirror_status(int request_id, int status)
 {
     run_query(db(), "UPDATE df_request SET closed=? WHERE id=?", {status, request_id});
+}
+
+int RequestExchange::unprocessed_count(int ap_id)
+{
+    QSqlQuery row = run_query(db(), "SELECT COUNT(*) FROM df_request WHERE ap_id=? AND closed=0", {ap_id});
+    return row.next() ? row.value(0).toInt() : 0;
 }
 
 int RequestExchange::point_menu_id(int ap_id)

@@ -76,8 +76,9 @@ QString post(const QStringList &fields);
 // Whether an add or update answer is a success, with the request's number from its second line.
 bool answer_ok(const QString &answer, QString &number);
 
-// Sends the request's new system status for the local order; true when the back office took it.
-bool update_status(int request_id, int order_id, const QString &idlink, int status);
+// Sends the request's new system status for the local order; true when the back office took it. A deletion
+// sends no idlink.
+bool update_status(int request_id, int order_id, const QString &idlink, int status, bool with_idlink = true);
 
 // --- Local rows, on the main connection; errors are thrown -----------------------------------------------------
 
@@ -89,6 +90,8 @@ void link_order(int order_id, int request_id);
 // Whether a local order was already made from the request.
 bool request_has_order(int request_id);
 void mirror_status(int request_id, int status);
+// The unprocessed requests the point is to fulfil.
+int unprocessed_count(int ap_id);
 // s_automated_point.menuid of the point, 0 when it has none.
 int point_menu_id(int ap_id);
 

@@ -49,9 +49,9 @@ bound_statement rows_statement(const QSqlDatabase &db, int menu_id, int parent_i
         statement.sql += " AND " + alias + ".parentid = ?";
         statement.binds << parent_id;
     } else {
-        // SQLite compares its own upper-cased copy of the name; MySQL's collation ignores case.
+        // SQLite compares its own upper-cased copy of the name, whatever its case rules know of Cyrillic.
         statement.sql += is_sqlite(db) ? QStringLiteral(" AND si.search_item_name LIKE ? ESCAPE '!'")
-                                       : QStringLiteral(" AND si.name LIKE ? ESCAPE '!'");
+                                       : QStringLiteral(" AND UPPER(si.name) LIKE ? ESCAPE '!'");
         statement.binds << SalesMenuStatements::contains_pattern(search);
     }
     statement.sql += " AND " + alias + ".mark_deleted = 0 ORDER BY " + alias + ".isgroup DESC, " + alias + ".name";

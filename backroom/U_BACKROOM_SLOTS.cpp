@@ -4,6 +4,8 @@
 #include "backroom/U_FM_COOCKED.h"
 #include "backroom/U_FM_COOK.h"
 #include "backroom/U_FM_REQUEST.h"
+#include "backroom/U_FM_REQUEST_LIST.h"
+#include "backroom/U_FM_REQUEST_LIST_THREAD.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "orders/U_ORDER_SLOTS.h"
 
@@ -13,4 +15,6 @@ void register_backroom_slots()
     show_coocked_form_slot = show_coocked_form;
     set_request_status_order_slot = set_request_status_order;
     clear_request_menu_slot = clear_request_menu;
+    check_new_requests_slot = check_new_requests;
+    show_request_list_form_slot = show_request_list_form;
 }

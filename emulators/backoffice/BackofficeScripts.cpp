@@ -132,6 +132,7 @@ const TScript scripts[] = {
     {"/front/php_local/work_with_cash.php", true, work_with_cash},
     {"/front/php_local/add_client_deposit.php", true, add_client_deposit},
     {"/company/warehouse/warehouse.php", true, warehouse},
+    {"/company/ajax.php", true, shop_import},
 };
 
 }

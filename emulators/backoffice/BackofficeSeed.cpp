@@ -282,8 +282,9 @@ void seed_receipts(TBackofficeTables &tables)
          {2, 2, 0, 0, "2026-12-22 09:00:00", 21, 1, 5, 600, 3000}});
 }
 
-// The delivery requests of today for this point: Anna's two-line request not yet processed and one already made
-// into an order; the chain's second point, without workplaces, that requests can be made for.
+// The delivery requests of today: for this point Anna's two-line request not yet processed and one already made
+// into an order, and one this point made for the chain's second point, which has no workplaces; the
+// administrator's request interface.
 void seed_requests(TBackofficeTables &tables)
 {
     using namespace BackofficeSeed;
@@ -296,9 +297,14 @@ void seed_requests(TBackofficeTables &tables)
         {{1, point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Позвонить за час", 1, 0,
           today + " 18:00:00", today + " 09:00:00", point_id, 1},
          {2, point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Оставить у двери", 2, 1,
-          today + " 12:00:00", today + " 08:30:00", point_id, 1}});
+          today + " 12:00:00", today + " 08:30:00", point_id, 1},
+         {3, second_point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Доставка из второго кафе",
+          1, 0, today + " 19:00:00", today + " 09:30:00", point_id, 1}});
     put(tables, "tf_request", {"id", "requestid", "itemid", "quantity", "price", "sum", "note"},
-        {{1, 1, 21, 2, 600, 1200, ""}, {2, 1, 12, 1, 700, 700, ""}, {3, 2, 22, 3, 450, 1350, ""}});
+        {{1, 1, 21, 2, 600, 1200, ""}, {2, 1, 12, 1, 700, 700, ""}, {3, 2, 22, 3, 450, 1350, ""},
+         {4, 3, 13, 2, 900, 1800, ""}});
+    // The administrator works the requests (interface 12).
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{8, 1, 9}});
 }
 
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariantMap>
 
@@ -196,6 +197,56 @@ TScriptAnswer update_status(TBackofficeStore &store, const TScriptRequest &reque
     return TScriptAnswer::text(compact({{"type", "ok"}}));
 }
 
+// The list of the six conditions the workstation sends, read as data: anything else is an error, never run.
+TScriptAnswer get_list(TBackofficeStore &store, const TScriptRequest &request)
+{
+    static const QRegularExpression form(
+        "^df\\.(ap_id|create_ap_id)=(\\d+)(?: and closed=([0-3]))?(?: and rs\\.id=\"(\\d+)\"| )and "
+        "\\(DATE_FORMAT\\(df\\.create_dt,\"%d\\.%m\\.%Y\"\\)=\"(\\d\\d\\.\\d\\d\\.\\d{4})\" OR "
+        "DATE_FORMAT\\(df\\.dt,\"%d\\.%m\\.%Y\"\\)=\"\\5\"\\)$");
+    const QRegularExpressionMatch match = form.match(request.field("param"));
+    const bool by_creator = match.captured(1) == QLatin1String("create_ap_id");
+    if (!match.hasMatch() || (by_creator && match.hasCaptured(3)))
+        return TScriptAnswer::text("error");
+    const QString day = QDate::fromString(match.captured(5), "dd.MM.yyyy").toString("yyyy-MM-dd");
+    QString statement = "SELECT id, client_id, client_name, ap_id, closed, dt_create, status_id, order_id, dt "
+                        "FROM df_request WHERE " + QString(by_creator ? "create_ap_id" : "ap_id") + " = ? "
+                        "AND (substr(dt_create, 1, 10) = ? OR substr(dt, 1, 10) = ?)";
+    QVariantList values = {match.captured(2).toLongLong(), day, day};
+    if (match.hasCaptured(3)) {
+        statement += " AND closed = ?";
+        values << match.captured(3).toInt();
+    }
+    if (match.hasCaptured(4)) {
+        statement += " AND status_id = ?";
+        values << match.captured(4).toLongLong();
+    }
+    static const QStringList system_names = {"Необработано", "Обработано", "Распечатано", "Оплачено", "Удалено"};
+    QSqlQuery rows = select(store, statement + " ORDER BY id", values);
+    QStringList lines;
+    const auto shown_time = [](const QVariant &value) {
+        return QDateTime::fromString(text_of(value), "yyyy-MM-dd hh:mm:ss").toString("dd.MM.yyyy hh:mm:ss");
+    };
+    while (rows.next())
+        lines << compact({{"id", text_of(rows.value(0))},
+                          {"client_id", text_of(rows.value(1))},
+                          {"client_name", text_of(rows.value(2))},
+                          {"ap_id", text_of(rows.value(3))},
+                          {"ap_name", name_of(store, "s_automated_point", rows.value(3))},
+                          {"closed", text_of(rows.value(4))},
+                          {"create_dt", shown_time(rows.value(5))},
+                          {"status_name", name_of(store, "s_request_status", rows.value(6))},
+                          {"system_status", system_names.value(rows.value(4).toInt())},
+                          {"order_id", rows.value(7).isNull() ? QStringLiteral("null") : text_of(rows.value(7))},
+                          {"dt", shown_time(rows.value(8))}});
+    return TScriptAnswer::text(lines.isEmpty() ? compact({{"type", "empty"}}) : lines.join('\n'));
+}
+
+}
+
+TScriptAnswer shop_import(TBackofficeStore &, const TScriptRequest &request)
+{
+    return TScriptAnswer::text(request.field("class") == QLatin1String("OpenCartModule") ? "ok" : "error");
 }
 
 TScriptAnswer request_script(TBackofficeStore &store, const TScriptRequest &request)
@@ -209,5 +260,7 @@ TScriptAnswer request_script(TBackofficeStore &store, const TScriptRequest &requ
         return update(store, request);
     if (operation == QLatin1String("update_status"))
         return update_status(store, request);
+    if (operation == QLatin1String("get_list"))
+        return get_list(store, request);
     return TScriptAnswer::text("error");
 }

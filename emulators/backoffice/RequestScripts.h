@@ -7,3 +7,6 @@
 // object per line, one a line, or {"type":"empty"}; "add" and "update" answer "ok", a line break and the request's
 // id, or "error"; "update_status" answers {"type":"ok"} or {"type":"error"}.
 TScriptAnswer request_script(TBackofficeStore &store, const TScriptRequest &request);
+
+// The online shop's import "/company/ajax.php": the call stays in the request log; "ok".
+TScriptAnswer shop_import(TBackofficeStore &store, const TScriptRequest &request);

@@ -163,10 +163,10 @@ private slots:
         QCOMPARE(part<QLineEdit>(form, "edt_tel")->text(), QString("+7 701 555"));
         QCOMPARE(part<QLineEdit>(form, "edt_adr")->text(), QString("ул. Абая 15"));
         QVERIFY(OrderFixture::journal(1).contains(
-            "Создание заявки №3; Клиент: Иванова Анна; Торговая точка: Кафе у моря; Статус:Необработанные"));
+            "Создание заявки №4; Клиент: Иванова Анна; Торговая точка: Кафе у моря; Статус:Необработанные"));
 
         TFM_REQUEST read;
-        QVERIFY(read.init_request_form_show(3));
+        QVERIFY(read.init_request_form_show(4));
         QCOMPARE(part<QPlainTextEdit>(read, "edt_note")->toPlainText(), QString("Позвонить\nза час"));
         QCOMPARE(part<QLineEdit>(read, "edt_client")->text(), QString("Иванова Анна"));
         QCOMPARE(part<QDateTimeEdit>(read, "dtp_date")->dateTime(), dt);
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(sent[1].field("head_data").startsWith("{\"id\":\"1\",\"client_id\":\"3\",\"tel\":"));
         QCOMPARE(form.result(), 1);
         // No line was added to the stored ones.
-        QCOMPARE(stored(backoffice, "tf_request", 4, "requestid"), QString());
+        QCOMPARE(stored(backoffice, "tf_request", 5, "requestid"), QString());
         QVERIFY(OrderFixture::journal(1).first().startsWith("Изменение заявки № 1; Клиент: Иванова Анна;"));
     }
 
