@@ -72,3 +72,10 @@ double SalesMenuStatements::price_value(const QVariant &value, const QString &wh
     write_screen_log("\"" + value.toString() + "\" не является числом " + what);
     return 0;
 }
+
+QString SalesMenuStatements::contains_pattern(const QString &text)
+{
+    QString pattern = text.toUpper();
+    pattern.replace('!', "!!").replace('%', "!%").replace('_', "!_");
+    return '%' + pattern + '%';
+}

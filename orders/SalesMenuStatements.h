@@ -26,6 +26,9 @@ QString not_after_now(const QSqlDatabase &db, const QString &column);
 // "?,?,...": count placeholders joined by commas.
 QString placeholders(qsizetype count);
 
+// A LIKE pattern with ESCAPE '!' matching the upper-cased text anywhere, its wildcards taken literally.
+QString contains_pattern(const QString &text);
+
 // The number in a price read from a row: an empty or null value is 0; one that is no number is written to the screen
 // log as the conversion message, a blank and what, and is 0 too.
 double price_value(const QVariant &value, const QString &what);

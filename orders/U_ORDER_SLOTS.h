@@ -28,8 +28,9 @@ extern std::function<bool(bool print, bool send, const QString &report_name, int
 // Deletes every table status link of the hall map (venue), raising on a database error; empty: no links.
 extern std::function<void()> clear_object_links_slot;
 
-// Sets the status of the order's delivery request on the calling thread (backroom), raising on an error; an order
-// without a request is left alone. Empty: no requests.
+// Advances the order's delivery request to the status (backroom), on the main thread once no transaction is open
+// there; the caller goes on and the outcome is shown to the user. An order without a request is left alone. Empty:
+// no requests.
 extern std::function<void(int order_id, int status)> set_request_status_order_slot;
 
 // --- The order screen ---------------------------------------------------------------------------------------------

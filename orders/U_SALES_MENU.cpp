@@ -46,14 +46,6 @@ menu_source point_menu()
 
 enum search_kind { by_name, by_barcode, by_plu, by_code, by_article };
 
-// The search text matched anywhere: upper-cased, its own wildcards taken literally.
-QString contains_pattern(const QString &text)
-{
-    QString pattern = text.toUpper();
-    pattern.replace('!', "!!").replace('%', "!%").replace('_', "!_");
-    return '%' + pattern + '%';
-}
-
 // A code is a whole number; any other text matches nothing.
 QVariant code_value(const QString &text)
 {

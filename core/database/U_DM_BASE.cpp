@@ -23,6 +23,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 TDM_BASE *DM_BASE = nullptr;
 
@@ -576,23 +577,44 @@ bool TDM_BASE::start_transaction()
 {
     // IMMEDIATE takes the write lock at once: a deferred transaction that read first would fail outright
     // once another connection wrote meanwhile.
-    return run_transaction_statement(is_sqlite(dbConnect()) ? "BEGIN IMMEDIATE TRANSACTION" : "START TRANSACTION",
-                                     "ОШИБКА START ТРАНЗАКЦИИ ", "Ошибка выполнения запроса при START TRANSACTION! ");
+    const bool started =
+        run_transaction_statement(is_sqlite(dbConnect()) ? "BEGIN IMMEDIATE TRANSACTION" : "START TRANSACTION",
+                                  "ОШИБКА START ТРАНЗАКЦИИ ", "Ошибка выполнения запроса при START TRANSACTION! ");
+    main_transaction_open = main_transaction_open || started;
+    return started;
 }
 
 bool TDM_BASE::commit_transaction()
 {
-    return run_transaction_statement("COMMIT", "ОШИБКА COMMIT ТРАНЗАКЦИИ ", "Ошибка выполнения запроса при Commit! ");
+    if (!run_transaction_statement("COMMIT", "ОШИБКА COMMIT ТРАНЗАКЦИИ ", "Ошибка выполнения запроса при Commit! "))
+        return false;
+    main_transaction_open = false;
+    // Taken first: the work may open a transaction of its own.
+    const QList<std::function<void()>> work = std::exchange(after_commit_work, {});
+    for (const std::function<void()> &step : work)
+        step();
+    return true;
 }
 
 bool TDM_BASE::rollback_transaction()
 {
+    main_transaction_open = false;
+    after_commit_work.clear();
     // Callers roll back again after the order store did: nothing open is nothing to report.
     const QSqlDatabase db = dbConnect();
     if (is_sqlite(db) && !SqliteConnection::inTransaction(db))
         return true;
     return run_transaction_statement("ROLLBACK", "ОШИБКА ROLLBACK ТРАНЗАКЦИИ ",
                                      "Ошибка выполнения запроса при Rollback! ");
+}
+
+void TDM_BASE::run_after_commit(const std::function<void()> &work)
+{
+    if (!main_transaction_open) {
+        work();
+        return;
+    }
+    after_commit_work.append(work);
 }
 
 int TDM_BASE::get_change_id()

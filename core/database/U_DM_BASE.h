@@ -3,6 +3,7 @@
 #include "core/database/ConnectionStatements.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
@@ -96,6 +97,11 @@ public:
     bool start_transaction();
     bool commit_transaction();
     bool rollback_transaction();
+    // True between a started transaction on dbConnect and its commit or rollback.
+    bool transaction_open() const { return main_transaction_open; }
+    // Runs the work once the open transaction on dbConnect commits, or at once when none is open; a rollback drops
+    // it. Work that must not act on what may still be undone (a message to the back office) waits so.
+    void run_after_commit(const std::function<void()> &work);
 
     // Shifts and point identity.
     int get_change_id();
@@ -141,6 +147,8 @@ private:
     TConnectionDefinition mainDefinition;      // the registered definition of the main database
     TConnectionDefinition journalDefinition;   // the journal's parameters
     TConnectionDefinition openedDefinition;    // what dbConnect was opened with
+    bool main_transaction_open = false;
+    QList<std::function<void()>> after_commit_work;
 };
 
 extern TDM_BASE *DM_BASE;

@@ -7,6 +7,7 @@
 #include "emulators/backoffice/GlobalItemScripts.h"
 #include "emulators/backoffice/RefundScripts.h"
 #include "emulators/backoffice/ReportScripts.h"
+#include "emulators/backoffice/RequestScripts.h"
 #include "emulators/backoffice/SettlementScripts.h"
 #include "emulators/backoffice/SyncScripts.h"
 #include "emulators/backoffice/WarehouseScripts.h"
@@ -117,6 +118,7 @@ const TScript scripts[] = {
     {"/front/php_local/get_test.php", true, get_test},
     {"/front/php_local/recieveDoc.php", true, recieve_doc},
     {"/front/php_local/doc_request.php", true, doc_request},
+    {"/front/php_local/request.php", true, request_script},
     {"/front/php_local/get_remains_report_data.php", true, get_remains_report_data},
     {"/front/php_local/return_local.php", true, return_local},
     {"/front/php_local/update_t_certificates.php", true, update_t_certificates},
@@ -138,6 +140,7 @@ const TScript scripts[] = {
     {"/front/php_local/get_cash_report_data.php", true, get_cash_report_data},
     {"/front/php_local/get_dep_report_data.php", true, get_dep_report_data},
     {"/front/php_local/get_material_report_data.php", true, get_material_report_data},
+    {"/company/ajax.php", true, shop_import},
 };
 
 }

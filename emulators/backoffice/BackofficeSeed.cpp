@@ -376,6 +376,31 @@ void seed_gifts(TBackofficeTables &tables)
         {{451, 451, 21, 1}, {452, 451, 11, 1}, {453, 452, 13, 1}, {454, 452, 22, 2}, {455, 453, 21, 1}});
 }
 
+// The delivery requests of today: for this point Anna's two-line request not yet processed and one already made
+// into an order, and one this point made for the chain's second point, which has no workplaces; the
+// administrator's request interface.
+void seed_requests(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_automated_point", {"id", "name", "nameForPrint", "menuid"},
+        {{second_point_id, "Кафе Демо 2", "Кафе Демо 2", menu_id}});
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    put(tables, "df_request",
+        {"id", "ap_id", "client_id", "client_name", "phone", "address", "note", "status_id", "closed", "dt",
+         "dt_create", "create_ap_id", "emp_id"},
+        {{1, point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Позвонить за час", 1, 0,
+          today + " 18:00:00", today + " 09:00:00", point_id, 1},
+         {2, point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Оставить у двери", 2, 1,
+          today + " 12:00:00", today + " 08:30:00", point_id, 1},
+         {3, second_point_id, 3, "Иванова Анна", "+7 701 555 01 02", "ул. Абая, 15, кв. 3", "Доставка из второго кафе",
+          1, 0, today + " 19:00:00", today + " 09:30:00", point_id, 1}});
+    put(tables, "tf_request", {"id", "requestid", "itemid", "quantity", "price", "sum", "note"},
+        {{1, 1, 21, 2, 600, 1200, ""}, {2, 1, 12, 1, 700, 700, ""}, {3, 2, 22, 3, 450, 1350, ""},
+         {4, 3, 13, 2, 900, 1800, ""}});
+    // The administrator works the requests (interface 12).
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{8, 1, 9}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -398,4 +423,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_stock(store, tables);
     seed_clients(tables);
     seed_gifts(tables);
+    seed_requests(tables);
 }

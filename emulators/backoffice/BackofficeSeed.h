@@ -18,6 +18,8 @@ constexpr int point_id = 101;
 constexpr int first_workplace_id = 1001;
 constexpr int second_workplace_id = 1002;
 constexpr int menu_id = 1;
+// The chain's second point, with no workplaces of its own.
+constexpr int second_point_id = 102;
 
 // Employee codes of the demo point: the administrator has the cashier, sales and hall-administrator interfaces
 // on both workplaces; the waiter and the cook one interface each on the first workplace.

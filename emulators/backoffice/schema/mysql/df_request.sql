@@ -9,5 +9,10 @@ CREATE TABLE df_request (
   closed int(11) DEFAULT NULL,
   dt datetime DEFAULT NULL,
   dt_create datetime DEFAULT NULL,
+  client_id int(11) DEFAULT NULL,
+  create_ap_id int(11) DEFAULT NULL,
+  emp_id int(11) DEFAULT NULL,
+  order_id int(11) DEFAULT NULL,
+  idlink varchar(19) DEFAULT NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB

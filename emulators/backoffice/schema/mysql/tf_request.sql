@@ -4,6 +4,7 @@ CREATE TABLE tf_request (
   itemid int(11) DEFAULT NULL,
   quantity double DEFAULT NULL,
   price double DEFAULT NULL,
+  sum double DEFAULT NULL,
   note varchar(255) DEFAULT NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB

@@ -9,5 +9,10 @@ CREATE TABLE df_request (
   closed INTEGER,
   dt DATETIME,
   dt_create DATETIME,
+  client_id INTEGER,
+  create_ap_id INTEGER,
+  emp_id INTEGER,
+  order_id INTEGER,
+  idlink TEXT,
   PRIMARY KEY (id)
 )

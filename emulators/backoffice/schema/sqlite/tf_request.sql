@@ -4,6 +4,7 @@ CREATE TABLE tf_request (
   itemid INTEGER,
   quantity REAL,
   price REAL,
+  sum REAL,
   note TEXT,
   PRIMARY KEY (id)
 )
