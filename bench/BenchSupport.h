@@ -36,7 +36,7 @@ struct TTable
     const char *name;
     int rows;
 };
-inline const TTable large_tables[] = {{"s_items", items + 17}, {"s_clients", clients + 3},
+inline const TTable large_tables[] = {{"s_items", items + 18}, {"s_clients", clients + 3},
                                       {"t_menu_items", menu_entries + 15}};
 
 inline QStringList large_table_names()

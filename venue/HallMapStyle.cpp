@@ -57,7 +57,7 @@ QString tile_style(int status, int rounding)
 QString badge_style(int status)
 {
     const hall_status_look &look = hall_status_style(status);
-    return QString("QLabel{background-color:%1;border:1px solid %2;color:white;}").arg(css(look.badge), css(look.border));
+    return badge_style(look.badge, look.border, 9);
 }
 
 QString badge_style(quint32 fill, quint32 border, int point_size)

@@ -13,6 +13,7 @@
 #include "venue/HallMapStyle.h"
 #include "venue/HallMapTiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QTextEdit>
@@ -373,7 +374,10 @@ void TFM_OBJECT_DESIGN::remove_tiles()
 
 QPushButton *TFM_OBJECT_DESIGN::create_tile(const hall_tile_row &row, const QString &orders_text, int status)
 {
-    auto *tile = new TBigButton(tile_caption(row.name, orders_text), div_objects);
+    // A plain button: its caption starts below the badge, line by line.
+    auto *tile = new QPushButton(tile_caption(row.name, orders_text), div_objects);
+    tile->setAutoDefault(false);
+    tile->setFocusPolicy(Qt::NoFocus);
     tile->setObjectName("obj" + QString::number(row.object_id));
     tile->setProperty("tag", row.object_id);
     tile->setProperty("status", status);
@@ -617,6 +621,10 @@ bool show_object_design(const QString &mode, QString &name, int &id, int &servic
                         int order_id)
 {
     auto form = std::make_unique<TFM_OBJECT_DESIGN>();
+    // Opened from a modal dialog (the order operations menu), a polled map would stay blocked behind it; otherwise
+    // it stays modeless, since the order screens it opens are polled too.
+    if (QApplication::activeModalWidget())
+        form->setWindowModality(Qt::ApplicationModal);
     form->prepare(mode, object_id, order_id);
     const int result = show_form_modal(form.get(), true);
     if (result == mr_ok && form->chosen_object() > 0) {

@@ -82,7 +82,8 @@ void seed_point(TBackofficeTables &tables)
          {5, "Стол 4", -1, 1, 4}, {6, "Стол 5", -1, 1, 5}, {7, "Стол 6", -1, 1, 6}, {8, "Стол 7", -1, 1, 7},
          {9, "Стол 8", -1, 1, QVariant()}, {10, "Стол 9", -1, 1, QVariant()}});
     // A table rented by the hour: a day window and a night window across midnight, the default price between them.
-    put(tables, "s_tarifs", {"id", "name", "interval_default", "price_default"}, {{1, "Бильярд", 60, 2000}});
+    put(tables, "s_tarifs", {"id", "name", "itemid", "interval_default", "price_default", "dtstart"},
+        {{1, "Бильярд", 71, 60, 2000, "2026-01-01 00:00:00"}});
     put(tables, "t_tarifs",
         {"id", "tarifid", "interval", "price", "timeStart_tar", "timeEnd_tar", "mon", "tue", "wed", "thu", "fri",
          "sat", "sun"},
@@ -275,6 +276,21 @@ void seed_salon(TBackofficeTables &tables)
     put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{2, 6, 64, 20}});
 }
 
+// Timed tables: the tariff operator, the billiard tariff's time item and the tables that take it.
+void seed_tariff_station(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    put(tables, "s_employee", {"id", "name", "isuser", "password", "mark_deleted"},
+        {{44, "Тимур Оператор", 1, employee_code_hash(tariff_operator_code), 0}});
+    put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{44, 44, first_workplace_id}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{44, 44, 8}});
+    put(tables, "s_items",
+        {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
+         "i_useInMenu", "mark_deleted", "measurement"},
+        {{71, 0, 0, "Время бильярда", "Т-001", 0, 0, 0, 0, 1, 0, 0, "шт"}});
+    put(tables, "t_object_tarif", {"id", "idobject", "tarifid"}, {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}});
+}
+
 // The warehouse's goods receipts from a supplier: a conducted delivery of croissants and one still open.
 void seed_receipts(TBackofficeTables &tables)
 {
@@ -413,6 +429,7 @@ void BackofficeSeed::seed(TBackofficeStore &store)
         return;
     seed_point(tables);
     seed_staff(tables);
+    seed_tariff_station(tables);
     seed_menu(tables);
     seed_menu_prices(tables);
     seed_cook_times(tables);

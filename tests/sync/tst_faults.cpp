@@ -189,7 +189,7 @@ private slots:
         QVERIFY(sign_in(db));
         sync.sync(db.db());
         QCOMPARE(existing_tables(db), int(SyncTableSets::download_table_set(1).size()));
-        QCOMPARE(count(db, "s_items"), 17);
+        QCOMPARE(count(db, "s_items"), 18);
         QVERIFY(db.db().record("d_order").contains("save_count"));
     }
 
