@@ -6,6 +6,7 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "WarehouseSignIn.h"
 
 #include "backroom/U_DM_DELIVERY.h"
 #include "backroom/U_FM_ADD_ITEM.h"
@@ -14,7 +15,6 @@
 #include "backroom/U_FM_SELECT_ITEM.h"
 #include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
-#include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
 #include "orders/GlobalCatalogue.h"
@@ -114,20 +114,22 @@ bool shown_with(const TPromptSeam &seam, const QString &text)
 
 }
 
+// The screen on a new document over the demo point's local data, signed in to the emulator, prompts answered.
+#define DELIVERY_FORM_OPEN()                                                                                   \
+    TEST_DATABASE_OPEN(database);                                                                             \
+    QVERIFY(fill_local(database));                                                                            \
+    QVERIFY(sign_in(database));                                                                               \
+    TPromptSeam seam;                                                                                         \
+    TFM_DELIVERY form;                                                                                        \
+    open_new(form)
+
 class TestDeliveryForm : public TBackofficeTest
 {
     Q_OBJECT
 
     TDM_DELIVERY store;
 
-    bool sign_in(TestDatabase &database)
-    {
-        QByteArray answer;
-        QString response;
-        return backoffice.resetSignedOut() && backoffice.control({"action=reset_tables"}, &answer) && answer == "ok"
-               && DM_HTTP->tryLogin(database.db(), TestBackoffice::demoLogin(), TestBackoffice::demoPassword(), true,
-                                    response, false);
-    }
+    bool sign_in(TestDatabase &database) { return sign_in_fresh(backoffice, database); }
 
     // The screen shown on a new document.
     void open_new(TFM_DELIVERY &form)
@@ -171,14 +173,9 @@ private slots:
         QFETCH(QList<TPromptAnswer>, answers);
         QFETCH(QStringList, lines);
         QFETCH(QString, total);
-        TEST_DATABASE_OPEN(database);
-        QVERIFY(fill_local(database));
-        QVERIFY(sign_in(database));
-        TPromptSeam seam;
+        DELIVERY_FORM_OPEN();
         for (const TPromptAnswer &answer : answers)
             seam.queue(answer);
-        TFM_DELIVERY form;
-        open_new(form);
         part<QRadioButton>(&form, "rgSearchType_1")->click();
         const QStringList browsed = {part<TTouchGrid>(&form, "gridItems")->model()->index(0, 4).data().toString()};
         ModalDriver<TFM_CREATE_ITEM> creator("FM_CREATE_ITEM", [](TFM_CREATE_ITEM *dialog) {
@@ -252,12 +249,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, posts);
         QFETCH(QString, message);
-        TEST_DATABASE_OPEN(database);
-        QVERIFY(fill_local(database));
-        QVERIFY(sign_in(database));
-        TPromptSeam seam;
-        TFM_DELIVERY form;
-        open_new(form);
+        DELIVERY_FORM_OPEN();
         const QStringList names = {"Основной", "ТОО Демо", "ТОО Хлеб", "Закуп"};
         const QStringList buttons = {"btnClt", "Image5", "Image6", "Image7"};
         for (const QString &button : chosen)
@@ -298,19 +290,18 @@ private slots:
         QCOMPARE(documents->model()->index(0, 0).data().toInt(), stored[0].toInt());
     }
 
-    // The chosen supplier, moved to in the picker and left with "Отмена", stays over the 60 s re-read even when a
-    // new supplier comes before it in the list.
+    // The chosen supplier, moved to in the picker and left with "Отмена", stays over the 60 s re-reads, those while
+    // the picker is open and those after a new supplier came before it in the list.
     void reread_keeps_supplier_data() { TestDatabase::addKinds(); }
     void reread_keeps_supplier()
     {
-        TEST_DATABASE_OPEN(database);
-        QVERIFY(fill_local(database));
-        QVERIFY(sign_in(database));
-        TPromptSeam seam;
-        TFM_DELIVERY form;
-        open_new(form);
+        DELIVERY_FORM_OPEN();
+        auto *timer = form.findChild<QTimer *>("Timer1");
+        QCOMPARE(timer->interval(), 60000);
+        timer->start(1);
         ModalDriver<TFM_SELECT_ITEM> driver("FM_SELECT_ITEM", [](TFM_SELECT_ITEM *picker) {
             part(picker, "btn_Down")->click();
+            QTest::qWait(30);
             part(picker, "btn_Cancel")->click();
         });
         part(&form, "Image6")->click();
@@ -319,9 +310,6 @@ private slots:
         QCOMPARE(supplier->text(), QString("ТОО Хлебный двор"));
         QVERIFY(database.exec("UPDATE s_clients SET id = 0 WHERE id = 1"));
         QVERIFY(database.exec("INSERT INTO s_clients (id, name) VALUES (2, 'Новый поставщик')"));
-        auto *timer = form.findChild<QTimer *>("Timer1");
-        QCOMPARE(timer->interval(), 60000);
-        timer->start(1);
         QTRY_COMPARE(store.list(TDM_DELIVERY::TList::Clients)->rowCount(), 3);
         timer->stop();
         QCOMPARE(supplier->text(), QString("ТОО Хлебный двор"));
