@@ -63,6 +63,11 @@ TTouchGrid *grid(QWidget *parent, const char *name, QStandardItemModel *model, i
     };
     hide();
     QObject::connect(model, &QAbstractItemModel::columnsInserted, made, hide);
+    // Like a data set, a re-read list has a current row again: the first.
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, made, [made] {
+        if (made->currentRow() < 0)
+            made->selectRow(0);
+    });
     return made;
 }
 
@@ -349,8 +354,7 @@ void TFM_DELIVERY::refresh_receipt_data()
         QCoreApplication::processEvents();
         // The header keeps its references by id, so a re-read never moves them.
         for (TDM_DELIVERY::TList list : screen_lists)
-            if (list != TDM_DELIVERY::TList::Units && list != TDM_DELIVERY::TList::Employees)
-                DM_DELIVERY->reread(list);
+            DM_DELIVERY->reread(list);
         show_header_names();
     } catch (const std::exception &error) {
         write_screen_log("Ошибка получения данных склада: " + error_text(error));

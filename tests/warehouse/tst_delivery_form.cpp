@@ -17,9 +17,11 @@
 #include "core/base/U_MULTILANG.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
+#include "core/touch/WindowPresentation.h"
 #include "orders/GlobalCatalogue.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <algorithm>
 #include <QFile>
 #include <QLineEdit>
@@ -320,6 +322,81 @@ private slots:
         QVERIFY(!backoffice.requests(script).isEmpty());
         const QString fields = backoffice.requests(script).first().field("fields");
         QVERIFY2(fields.contains("\"clientid\":\"4\""), qPrintable(fields));
+    }
+
+    // A stored document opens with its header and lines; a changed line comes prefilled, price total ÷ quantity,
+    // and stays a line the back office holds.
+    void stored_document_data() { TestDatabase::addKinds(); }
+    void stored_document()
+    {
+        DELIVERY_FORM_OPEN();
+        QVERIFY(database.exec("INSERT INTO d_receipt (id, idout, idlink, dt, employeeid, organizationid, clientid, "
+                              "warehouseid, type_inout, total, note, conducted) VALUES (1, 1, 501, "
+                              "'2026-12-20 09:00:00', 1, 1, 4, 1, 1, 12000, 'Утро', 1)"));
+        QVERIFY(database.exec("INSERT INTO t_receipt (id, documentid, itemid, measureid, quantity, total) VALUES "
+                              "(7, 1, 21, 1, 20, 12000)"));
+        part(&form, "btn_Cancel")->click();
+        QVERIFY(part<QWidget>(&form, "pMain")->isVisibleTo(&form));
+        part(&form, "btn_Open")->click();
+        QVERIFY(part<QWidget>(&form, "pAdd")->isVisibleTo(&form));
+        QCOMPARE(part<QLineEdit>(&form, "e_idlink")->text(), QString("501"));
+        QCOMPARE(part<QLineEdit>(&form, "s_clients")->text(), QString("ТОО Хлебный двор"));
+        QCOMPARE(part<QLineEdit>(&form, "e_Total")->text(), QString("12000"));
+        QVERIFY(part<QCheckBox>(&form, "cb_conduct")->isChecked());
+        QStringList shown;
+        ModalDriver<TFM_ADD_ITEM> driver("FM_ADD_ITEM", [&shown](TFM_ADD_ITEM *dialog) {
+            for (const char *name : {"e_quantity", "e_price", "e_total"})
+                shown << part<QLineEdit>(dialog, name)->text();
+            shown << part<QComboBox>(dialog, "s_units_of_measurement")->currentText();
+            add_line(dialog, "10");
+        });
+        auto *lines = part<TTouchGrid>(&form, "dbg_t_receipt");
+        lines->selectRow(0);
+        emit lines->clicked(lines->model()->index(0, 0));
+        QCOMPARE(shown, (QStringList{"20", "600", "12000", "шт"}));
+        QCOMPARE(database.scalar("SELECT is_saved FROM tmp_t_receipt WHERE id = 7").toInt(), 1);
+        QCOMPARE(database.scalar("SELECT total FROM tmp_t_receipt WHERE id = 7").toDouble(), 6000.0);
+        QCOMPARE(part<QLineEdit>(&form, "e_Total")->text(), QString("6000"));
+    }
+
+    // Leaving the editor or the screen: "Отмена" asks only when lines were added or deleted and "Нет" keeps the
+    // editor; "Закрыть" asks, and "Да" empties the work copy and closes the screen.
+    void leave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("added");   // a new line in the work copy
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("panel");   // the panel shown after, "closed" when the screen closed
+        QTest::addColumn<int>("work_lines");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "cancel, nothing new") << "btn_Cancel" << false << true << 0 << "pMain" << 0;
+            TestDatabase::newRow(kind, "cancel kept") << "btn_Cancel" << true << false << 1 << "pAdd" << 1;
+            TestDatabase::newRow(kind, "cancel dropped") << "btn_Cancel" << true << true << 1 << "pMain" << 0;
+            TestDatabase::newRow(kind, "close kept") << "btn_Close" << true << false << 1 << "pAdd" << 1;
+            TestDatabase::newRow(kind, "close") << "btn_Close" << true << true << 1 << "closed" << 0;
+        }
+    }
+    void leave()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, added);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(QString, panel);
+        QFETCH(int, work_lines);
+        DELIVERY_FORM_OPEN();
+        if (added)
+            store.save_line(0, 1, 21, "2", 1, "1200");
+        seam.queue(answer ? TPromptAnswer::yes() : TPromptAnswer::no());
+        part(&form, button)->click();
+        QCOMPARE(int(seam.shown.size()), questions);
+        if (panel == "closed")
+            QCOMPARE(form.result(), int(mr_close));
+        else
+            QVERIFY(part<QWidget>(&form, panel)->isVisibleTo(&form));
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM tmp_t_receipt").toInt(), work_lines);
     }
 
     // The line dialog's sum and its refusals: a refused line keeps the dialog open and writes nothing.
