@@ -1,5 +1,6 @@
 #include "backroom/U_FM_ADD_ITEM.h"
 
+#include "backroom/BackroomControls.h"
 #include "backroom/U_DM_DELIVERY.h"
 #include "core/base/U_MULTILANG.h"
 #include "core/base/kumbrexLogs.h"
@@ -19,20 +20,6 @@ namespace {
 QString caption(int entry, const QString &built_in = QString())
 {
     return dictionary_caption(1, entry, built_in);
-}
-
-TBigButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new TBigButton(text, parent);
-    made->setObjectName(name);
-    return made;
-}
-
-QLineEdit *field(QWidget *parent, const char *name)
-{
-    auto *made = new QLineEdit(parent);
-    made->setObjectName(name);
-    return made;
 }
 
 QComboBox *lookup(QWidget *parent, const char *name, TDM_DELIVERY::TList list)
@@ -63,14 +50,14 @@ TFM_ADD_ITEM::TFM_ADD_ITEM(int line_id, int document_id, QWidget *parent)
       documentId(document_id),
       s_items(lookup(this, "s_items", TDM_DELIVERY::TList::Items)),
       s_units_of_measurement(lookup(this, "s_units_of_measurement", TDM_DELIVERY::TList::Units)),
-      e_quantity(field(this, "e_quantity")),
-      e_price(field(this, "e_price")),
-      e_total(field(this, "e_total")),
-      Image3(button(this, "Image3", "...")),
-      Image1(button(this, "Image1", "...")),
-      Image2(button(this, "Image2", "...")),
-      btn_Save(button(this, "btn_Save", caption(1, "Добавить"))),
-      btn_Cancel(button(this, "btn_Cancel", caption(2, "Отмена")))
+      e_quantity(named_field(this, "e_quantity")),
+      e_price(named_field(this, "e_price")),
+      e_total(named_field(this, "e_total")),
+      Image3(named_button(this, "Image3", "...")),
+      Image1(named_button(this, "Image1", "...")),
+      Image2(named_button(this, "Image2", "...")),
+      btn_Save(named_button(this, "btn_Save", caption(1, "Добавить"))),
+      btn_Cancel(named_button(this, "btn_Cancel", caption(2, "Отмена")))
 {
     setObjectName("FM_ADD_ITEM");
     auto *layout = new QGridLayout(this);

@@ -1,5 +1,6 @@
 #include "backroom/U_FM_CREATE_ITEM.h"
 
+#include "backroom/BackroomControls.h"
 #include "backroom/ItemBrowser.h"
 #include "backroom/NewGoodsItem.h"
 #include "backroom/U_DM_DELIVERY.h"
@@ -26,34 +27,20 @@ QString caption(int entry, const QString &built_in = QString())
     return dictionary_caption(13, entry, built_in);
 }
 
-TBigButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new TBigButton(text, parent);
-    made->setObjectName(name);
-    return made;
-}
-
-QLineEdit *field(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new QLineEdit(text, parent);
-    made->setObjectName(name);
-    return made;
-}
-
 }
 
 TFM_CREATE_ITEM::TFM_CREATE_ITEM(const QString &name, const QString &barcode, QWidget *parent)
     : TTouchDialog(parent),
-      e_Name(field(this, "e_Name", name)),
-      btnName(button(this, "btnName", "...")),
-      e_Shtrih(field(this, "e_Shtrih", barcode)),
-      btnShtrih(button(this, "btnShtrih", "...")),
-      e_price(field(this, "e_price", QString())),
-      btnPrice(button(this, "btnPrice", "...")),
+      e_Name(named_field(this, "e_Name", name)),
+      btnName(named_button(this, "btnName", "...")),
+      e_Shtrih(named_field(this, "e_Shtrih", barcode)),
+      btnShtrih(named_button(this, "btnShtrih", "...")),
+      e_price(named_field(this, "e_price", QString())),
+      btnPrice(named_button(this, "btnPrice", "...")),
       s_units_of_measurement(new QComboBox(this)),
-      btn_Search(button(this, "btn_Search", "Найти")),
-      btn_Save(button(this, "btn_Save", caption(1, "Сохранить"))),
-      btn_Cancel(button(this, "btn_Cancel", caption(2, "Отмена")))
+      btn_Search(named_button(this, "btn_Search", "Найти")),
+      btn_Save(named_button(this, "btn_Save", caption(1, "Сохранить"))),
+      btn_Cancel(named_button(this, "btn_Cancel", caption(2, "Отмена")))
 {
     setObjectName("FM_CREATE_ITEM");
     s_units_of_measurement->setObjectName("s_units_of_measurement");

@@ -1,5 +1,6 @@
 #include "backroom/U_FM_DELIVERY.h"
 
+#include "backroom/BackroomControls.h"
 #include "backroom/ItemBrowserGrid.h"
 #include "core/base/NamedTimer.h"
 #include "core/base/U_MULTILANG.h"
@@ -35,17 +36,10 @@ QString caption(int entry, const QString &built_in = QString())
     return dictionary_caption(4, entry, built_in);
 }
 
-TBigButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new TBigButton(text, parent);
-    made->setObjectName(name);
-    return made;
-}
-
 // The small buttons beside a field and the arrows, so that the editor fits a 1024 × 768 screen.
 TBigButton *side_button(QWidget *parent, const char *name, const QString &text)
 {
-    TBigButton *made = button(parent, name, text);
+    TBigButton *made = named_button(parent, name, text);
     made->setStyleSheet("padding: 6px 8px;");
     made->setMinimumWidth(56);
     return made;
@@ -53,8 +47,7 @@ TBigButton *side_button(QWidget *parent, const char *name, const QString &text)
 
 QLineEdit *field(QWidget *parent, const char *name, bool read_only)
 {
-    auto *made = new QLineEdit(parent);
-    made->setObjectName(name);
+    QLineEdit *made = named_field(parent, name);
     made->setReadOnly(read_only);
     return made;
 }
@@ -70,6 +63,11 @@ TTouchGrid *grid(QWidget *parent, const char *name, QStandardItemModel *model, i
     };
     hide();
     QObject::connect(model, &QAbstractItemModel::columnsInserted, made, hide);
+    // Like a data set, a re-read list has a current row again: the first.
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, made, [made] {
+        if (made->currentRow() < 0)
+            made->selectRow(0);
+    });
     return made;
 }
 
@@ -98,14 +96,14 @@ QHBoxLayout *arrow_bar(QWidget *parent, TTouchGrid *grid, const QString &name)
     return bar;
 }
 
-// A header field in one of the two columns of the header, its label before it and its button after it.
+// A header field in one of the two columns of the header: its label above it and its button after it.
 void labelled(QGridLayout *layout, int row, int column, const QString &label, QWidget *editor,
               QWidget *side = nullptr)
 {
-    layout->addWidget(new QLabel(label, editor->parentWidget()), row, column * 3);
-    layout->addWidget(editor, row, column * 3 + 1);
+    layout->addWidget(new QLabel(label, editor->parentWidget()), row * 2, column * 2, 1, 2);
+    layout->addWidget(editor, row * 2 + 1, column * 2);
     if (side)
-        layout->addWidget(side, row, column * 3 + 2);
+        layout->addWidget(side, row * 2 + 1, column * 2 + 1);
 }
 
 // The lists of the screen as the data module reads them, in the order the screen opens them.
@@ -120,7 +118,7 @@ TFM_DELIVERY::TFM_DELIVERY(QWidget *parent)
     : QDialog(parent),
       pMain(new QWidget(this)),
       pAdd(new QWidget(this)),
-      btn_Close(button(this, "btn_Close", caption(21, "Закрыть"))),
+      btn_Close(named_button(this, "btn_Close", caption(21, "Закрыть"))),
       Timer1(add_named_timer(this, "Timer1", refresh_ms, &TFM_DELIVERY::refresh_receipt_data))
 {
     setObjectName("FM_DELIVERY");
@@ -145,9 +143,9 @@ TFM_DELIVERY::TFM_DELIVERY(QWidget *parent)
 void TFM_DELIVERY::build_list_panel()
 {
     dbg_d_receipt = grid(pMain, "dbg_d_receipt", DM_DELIVERY->list(TDM_DELIVERY::TList::Documents), 1, 11);
-    btn_Create = button(pMain, "btn_Create", caption(19, "Создать"));
-    btn_Open = button(pMain, "btn_Open", caption(20, "Открыть"));
-    btn_DelDoc = button(pMain, "btn_DelDoc", "Удалить");
+    btn_Create = named_button(pMain, "btn_Create", caption(19, "Создать"));
+    btn_Open = named_button(pMain, "btn_Open", caption(20, "Открыть"));
+    btn_DelDoc = named_button(pMain, "btn_DelDoc", "Удалить");
     // Whether and how the back office deletes a receipt is not settled, so nothing shows this button.
     btn_DelDoc->hide();
     auto *buttons = new QHBoxLayout;
@@ -168,6 +166,7 @@ void TFM_DELIVERY::build_editor_panel()
     tdp_dt = new QDateTimeEdit(pAdd);
     tdp_dt->setObjectName("tdp_dt");
     tdp_dt->setCalendarPopup(true);
+    tdp_dt->setDisplayFormat("dd.MM.yyyy HH:mm");
     e_idout = field(pAdd, "e_idout", true);
     e_idlink = field(pAdd, "e_idlink", false);
     Image2 = side_button(pAdd, "Image2", "...");
@@ -201,15 +200,15 @@ void TFM_DELIVERY::build_editor_panel()
     labelled(head, 3, 0, caption(32, "Поставщик:"), s_clients, Image6);
     labelled(head, 3, 1, caption(33, "Статья расходов:"), s_type_inout, Image7);
     labelled(head, 4, 0, caption(35, "Комментарий:"), e_Note, Image9);
-    head->addWidget(cb_conduct, 4, 4);
-    head->addWidget(Image1, 4, 5);
+    head->addWidget(cb_conduct, 9, 2);
+    head->addWidget(Image1, 9, 3);
 
     dbg_t_receipt = grid(pAdd, "dbg_t_receipt", DM_DELIVERY->list(TDM_DELIVERY::TList::Lines), 0, 3);
     dbg_t_receipt->setMinimumHeight(120);
-    btn_DelItem = button(pAdd, "btn_DelItem", caption(24, "Удалить товар"));
-    btn_DelAll = button(pAdd, "btn_DelAll", caption(25, "Удалить все"));
-    btn_Save = button(pAdd, "btn_Save", caption(22, "Сохранить"));
-    btn_Cancel = button(pAdd, "btn_Cancel", caption(23, "Отмена"));
+    btn_DelItem = named_button(pAdd, "btn_DelItem", caption(24, "Удалить товар"));
+    btn_DelAll = named_button(pAdd, "btn_DelAll", caption(25, "Удалить все"));
+    btn_Save = named_button(pAdd, "btn_Save", caption(22, "Сохранить"));
+    btn_Cancel = named_button(pAdd, "btn_Cancel", caption(23, "Отмена"));
     auto *line_buttons = new QGridLayout;
     line_buttons->addWidget(btn_DelItem, 0, 0);
     line_buttons->addWidget(btn_DelAll, 0, 1);
@@ -264,10 +263,12 @@ void TFM_DELIVERY::build_browser(QWidget *panel)
     gridItems = new TItemBrowserGrid({caption(16, "Товар"), caption(17, "Цена"), caption(18, "ШтрихКод")}, panel);
     gridItems->setObjectName("gridItems");
     gridItems->setMinimumHeight(120);
-    btnCreateItem = button(panel, "btnCreateItem", caption(59, "Создать товар"));
+    btnCreateItem = named_button(panel, "btnCreateItem", caption(59, "Создать товар"));
     cb_addinDoc = new QCheckBox(caption(60, "Автоматически добавить в документ"), panel);
     cb_addinDoc->setObjectName("cb_addinDoc");
     cb_addinDoc->setChecked(true);
+    // Its long caption may be cut rather than widen the screen past 1024 points.
+    cb_addinDoc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     auto *prices = new QHBoxLayout;
     prices->addWidget(new QLabel(caption(36, "Тип цены:"), panel));
@@ -330,8 +331,9 @@ void TFM_DELIVERY::showEvent(QShowEvent *event)
 
 void TFM_DELIVERY::show_editor(bool editor)
 {
-    pAdd->setVisible(editor);
-    pMain->setVisible(!editor);
+    // The panel going away hides first: both shown at once would stretch the window to hold them.
+    (editor ? pMain : pAdd)->hide();
+    (editor ? pAdd : pMain)->show();
 }
 
 void TFM_DELIVERY::show_header_names()
@@ -342,14 +344,17 @@ void TFM_DELIVERY::show_header_names()
 
 void TFM_DELIVERY::refresh_receipt_data()
 {
+    // The dialogs of the screen choose rows of these lists: a re-read under an open one would move its choice.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != this)
+        return;
     try {
         force_sync({"d_receipt", "s_organizations", "s_items"}, true);
         force_sync({"t_receipt"}, true);
         QCoreApplication::processEvents();
         // The header keeps its references by id, so a re-read never moves them.
         for (TDM_DELIVERY::TList list : screen_lists)
-            if (list != TDM_DELIVERY::TList::Units && list != TDM_DELIVERY::TList::Employees)
-                DM_DELIVERY->reread(list);
+            DM_DELIVERY->reread(list);
         show_header_names();
     } catch (const std::exception &error) {
         write_screen_log("Ошибка получения данных склада: " + error_text(error));

@@ -1,5 +1,6 @@
 #include "backroom/U_FM_SELECT_ITEM.h"
 
+#include "backroom/BackroomControls.h"
 #include "backroom/TitledColumns.h"
 #include "backroom/U_DM_DELIVERY.h"
 #include "core/base/U_MULTILANG.h"
@@ -19,13 +20,6 @@ QString caption(int entry, const QString &built_in)
     return dictionary_caption(12, entry, built_in);
 }
 
-TBigButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new TBigButton(text, parent);
-    made->setObjectName(name);
-    return made;
-}
-
 }
 
 TFM_SELECT_ITEM::TFM_SELECT_ITEM(QStandardItemModel *source, const QString &title, int current_id, QWidget *parent)
@@ -34,12 +28,12 @@ TFM_SELECT_ITEM::TFM_SELECT_ITEM(QStandardItemModel *source, const QString &titl
       DBGGrid(new TTouchGrid(this)),
       lbl_search(new QLabel(caption(5, "Поиск:"), this)),
       edt_search(new QLineEdit(this)),
-      Image2(button(this, "Image2", "...")),
-      Image8(button(this, "Image8", "X")),
-      btn_Up(button(this, "btn_Up", caption(3, "Вверх"))),
-      btn_Down(button(this, "btn_Down", caption(4, "Вниз"))),
-      btn_Select(button(this, "btn_Select", caption(1, "Выбрать"))),
-      btn_Cancel(button(this, "btn_Cancel", caption(2, "Отмена")))
+      Image2(named_button(this, "Image2", "...")),
+      Image8(named_button(this, "Image8", "X")),
+      btn_Up(named_button(this, "btn_Up", caption(3, "Вверх"))),
+      btn_Down(named_button(this, "btn_Down", caption(4, "Вниз"))),
+      btn_Select(named_button(this, "btn_Select", caption(1, "Выбрать"))),
+      btn_Cancel(named_button(this, "btn_Cancel", caption(2, "Отмена")))
 {
     setObjectName("FM_SELECT_ITEM");
     setWindowTitle(title);

@@ -6,6 +6,7 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "WarehouseSignIn.h"
 
 #include "backroom/U_DM_DELIVERY.h"
 #include "backroom/U_FM_ADD_ITEM.h"
@@ -14,12 +15,13 @@
 #include "backroom/U_FM_SELECT_ITEM.h"
 #include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
-#include "core/cloud/U_DM_HTTP.h"
 #include "core/touch/PromptSeam.h"
 #include "core/touch/TouchWidgets.h"
+#include "core/touch/WindowPresentation.h"
 #include "orders/GlobalCatalogue.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <algorithm>
 #include <QFile>
 #include <QLineEdit>
@@ -114,20 +116,22 @@ bool shown_with(const TPromptSeam &seam, const QString &text)
 
 }
 
+// The screen on a new document over the demo point's local data, signed in to the emulator, prompts answered.
+#define DELIVERY_FORM_OPEN()                                                                                   \
+    TEST_DATABASE_OPEN(database);                                                                             \
+    QVERIFY(fill_local(database));                                                                            \
+    QVERIFY(sign_in(database));                                                                               \
+    TPromptSeam seam;                                                                                         \
+    TFM_DELIVERY form;                                                                                        \
+    open_new(form)
+
 class TestDeliveryForm : public TBackofficeTest
 {
     Q_OBJECT
 
     TDM_DELIVERY store;
 
-    bool sign_in(TestDatabase &database)
-    {
-        QByteArray answer;
-        QString response;
-        return backoffice.resetSignedOut() && backoffice.control({"action=reset_tables"}, &answer) && answer == "ok"
-               && DM_HTTP->tryLogin(database.db(), TestBackoffice::demoLogin(), TestBackoffice::demoPassword(), true,
-                                    response, false);
-    }
+    bool sign_in(TestDatabase &database) { return sign_in_fresh(backoffice, database); }
 
     // The screen shown on a new document.
     void open_new(TFM_DELIVERY &form)
@@ -171,14 +175,9 @@ private slots:
         QFETCH(QList<TPromptAnswer>, answers);
         QFETCH(QStringList, lines);
         QFETCH(QString, total);
-        TEST_DATABASE_OPEN(database);
-        QVERIFY(fill_local(database));
-        QVERIFY(sign_in(database));
-        TPromptSeam seam;
+        DELIVERY_FORM_OPEN();
         for (const TPromptAnswer &answer : answers)
             seam.queue(answer);
-        TFM_DELIVERY form;
-        open_new(form);
         part<QRadioButton>(&form, "rgSearchType_1")->click();
         const QStringList browsed = {part<TTouchGrid>(&form, "gridItems")->model()->index(0, 4).data().toString()};
         ModalDriver<TFM_CREATE_ITEM> creator("FM_CREATE_ITEM", [](TFM_CREATE_ITEM *dialog) {
@@ -252,12 +251,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, posts);
         QFETCH(QString, message);
-        TEST_DATABASE_OPEN(database);
-        QVERIFY(fill_local(database));
-        QVERIFY(sign_in(database));
-        TPromptSeam seam;
-        TFM_DELIVERY form;
-        open_new(form);
+        DELIVERY_FORM_OPEN();
         const QStringList names = {"Основной", "ТОО Демо", "ТОО Хлеб", "Закуп"};
         const QStringList buttons = {"btnClt", "Image5", "Image6", "Image7"};
         for (const QString &button : chosen)
@@ -298,19 +292,18 @@ private slots:
         QCOMPARE(documents->model()->index(0, 0).data().toInt(), stored[0].toInt());
     }
 
-    // The chosen supplier, moved to in the picker and left with "Отмена", stays over the 60 s re-read even when a
-    // new supplier comes before it in the list.
+    // The chosen supplier, moved to in the picker and left with "Отмена", stays over the 60 s re-reads, those while
+    // the picker is open and those after a new supplier came before it in the list.
     void reread_keeps_supplier_data() { TestDatabase::addKinds(); }
     void reread_keeps_supplier()
     {
-        TEST_DATABASE_OPEN(database);
-        QVERIFY(fill_local(database));
-        QVERIFY(sign_in(database));
-        TPromptSeam seam;
-        TFM_DELIVERY form;
-        open_new(form);
+        DELIVERY_FORM_OPEN();
+        auto *timer = form.findChild<QTimer *>("Timer1");
+        QCOMPARE(timer->interval(), 60000);
+        timer->start(1);
         ModalDriver<TFM_SELECT_ITEM> driver("FM_SELECT_ITEM", [](TFM_SELECT_ITEM *picker) {
             part(picker, "btn_Down")->click();
+            QTest::qWait(30);
             part(picker, "btn_Cancel")->click();
         });
         part(&form, "Image6")->click();
@@ -319,9 +312,6 @@ private slots:
         QCOMPARE(supplier->text(), QString("ТОО Хлебный двор"));
         QVERIFY(database.exec("UPDATE s_clients SET id = 0 WHERE id = 1"));
         QVERIFY(database.exec("INSERT INTO s_clients (id, name) VALUES (2, 'Новый поставщик')"));
-        auto *timer = form.findChild<QTimer *>("Timer1");
-        QCOMPARE(timer->interval(), 60000);
-        timer->start(1);
         QTRY_COMPARE(store.list(TDM_DELIVERY::TList::Clients)->rowCount(), 3);
         timer->stop();
         QCOMPARE(supplier->text(), QString("ТОО Хлебный двор"));
@@ -332,6 +322,81 @@ private slots:
         QVERIFY(!backoffice.requests(script).isEmpty());
         const QString fields = backoffice.requests(script).first().field("fields");
         QVERIFY2(fields.contains("\"clientid\":\"4\""), qPrintable(fields));
+    }
+
+    // A stored document opens with its header and lines; a changed line comes prefilled, price total ÷ quantity,
+    // and stays a line the back office holds.
+    void stored_document_data() { TestDatabase::addKinds(); }
+    void stored_document()
+    {
+        DELIVERY_FORM_OPEN();
+        QVERIFY(database.exec("INSERT INTO d_receipt (id, idout, idlink, dt, employeeid, organizationid, clientid, "
+                              "warehouseid, type_inout, total, note, conducted) VALUES (1, 1, 501, "
+                              "'2026-12-20 09:00:00', 1, 1, 4, 1, 1, 12000, 'Утро', 1)"));
+        QVERIFY(database.exec("INSERT INTO t_receipt (id, documentid, itemid, measureid, quantity, total) VALUES "
+                              "(7, 1, 21, 1, 20, 12000)"));
+        part(&form, "btn_Cancel")->click();
+        QVERIFY(part<QWidget>(&form, "pMain")->isVisibleTo(&form));
+        part(&form, "btn_Open")->click();
+        QVERIFY(part<QWidget>(&form, "pAdd")->isVisibleTo(&form));
+        QCOMPARE(part<QLineEdit>(&form, "e_idlink")->text(), QString("501"));
+        QCOMPARE(part<QLineEdit>(&form, "s_clients")->text(), QString("ТОО Хлебный двор"));
+        QCOMPARE(part<QLineEdit>(&form, "e_Total")->text(), QString("12000"));
+        QVERIFY(part<QCheckBox>(&form, "cb_conduct")->isChecked());
+        QStringList shown;
+        ModalDriver<TFM_ADD_ITEM> driver("FM_ADD_ITEM", [&shown](TFM_ADD_ITEM *dialog) {
+            for (const char *name : {"e_quantity", "e_price", "e_total"})
+                shown << part<QLineEdit>(dialog, name)->text();
+            shown << part<QComboBox>(dialog, "s_units_of_measurement")->currentText();
+            add_line(dialog, "10");
+        });
+        auto *lines = part<TTouchGrid>(&form, "dbg_t_receipt");
+        lines->selectRow(0);
+        emit lines->clicked(lines->model()->index(0, 0));
+        QCOMPARE(shown, (QStringList{"20", "600", "12000", "шт"}));
+        QCOMPARE(database.scalar("SELECT is_saved FROM tmp_t_receipt WHERE id = 7").toInt(), 1);
+        QCOMPARE(database.scalar("SELECT total FROM tmp_t_receipt WHERE id = 7").toDouble(), 6000.0);
+        QCOMPARE(part<QLineEdit>(&form, "e_Total")->text(), QString("6000"));
+    }
+
+    // Leaving the editor or the screen: "Отмена" asks only when lines were added or deleted and "Нет" keeps the
+    // editor; "Закрыть" asks, and "Да" empties the work copy and closes the screen.
+    void leave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("added");   // a new line in the work copy
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("panel");   // the panel shown after, "closed" when the screen closed
+        QTest::addColumn<int>("work_lines");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "cancel, nothing new") << "btn_Cancel" << false << true << 0 << "pMain" << 0;
+            TestDatabase::newRow(kind, "cancel kept") << "btn_Cancel" << true << false << 1 << "pAdd" << 1;
+            TestDatabase::newRow(kind, "cancel dropped") << "btn_Cancel" << true << true << 1 << "pMain" << 0;
+            TestDatabase::newRow(kind, "close kept") << "btn_Close" << true << false << 1 << "pAdd" << 1;
+            TestDatabase::newRow(kind, "close") << "btn_Close" << true << true << 1 << "closed" << 0;
+        }
+    }
+    void leave()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, added);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(QString, panel);
+        QFETCH(int, work_lines);
+        DELIVERY_FORM_OPEN();
+        if (added)
+            store.save_line(0, 1, 21, "2", 1, "1200");
+        seam.queue(answer ? TPromptAnswer::yes() : TPromptAnswer::no());
+        part(&form, button)->click();
+        QCOMPARE(int(seam.shown.size()), questions);
+        if (panel == "closed")
+            QCOMPARE(form.result(), int(mr_close));
+        else
+            QVERIFY(part<QWidget>(&form, panel)->isVisibleTo(&form));
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM tmp_t_receipt").toInt(), work_lines);
     }
 
     // The line dialog's sum and its refusals: a refused line keeps the dialog open and writes nothing.

@@ -5,11 +5,11 @@
 #include "TestBackoffice.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "WarehouseSignIn.h"
 
 #include "backroom/U_DM_DELIVERY.h"
 #include "core/base/SessionState.h"
 #include "core/base/U_MULTILANG.h"
-#include "core/cloud/U_DM_HTTP.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -62,14 +62,7 @@ class TestReceipts : public TBackofficeTest
 
     TDM_DELIVERY store;
 
-    bool sign_in(TestDatabase &database)
-    {
-        QByteArray answer;
-        QString response;
-        return backoffice.resetSignedOut() && backoffice.control({"action=reset_tables"}, &answer) && answer == "ok"
-               && DM_HTTP->tryLogin(database.db(), TestBackoffice::demoLogin(), TestBackoffice::demoPassword(), true,
-                                    response, false);
-    }
+    bool sign_in(TestDatabase &database) { return sign_in_fresh(backoffice, database); }
 
     // A new document of one line, 7.5 over 3 of the croissant, ready to save.
     int new_document()
