@@ -77,12 +77,14 @@ private slots:
     }
 
     // The check of a paid order from the stub's log, both kinds: its positions and payments, the fiscal number
-    // stored on the payment's transaction, a payment by a third type registering nothing, and a refused check
-    // leaving the order unpaid.
+    // stored on the payment's transaction, a payment by a third type registering nothing, a refused check or a
+    // library without the check leaving the order unpaid, and a number that cannot be stored leaving it paid.
     void check_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("order");   // "cash", "card", "mixed", "refund", "two soups -10 %"
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("table");   // d_ofd_numbers takes rows
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("logged");   // the check's positions and payments, empty for no call
@@ -91,35 +93,47 @@ private slots:
         const QString soup = QStringLiteral("position|2|2|400|0|0|Суп|0|0|1|0|0|0");
         const QString tea = QStringLiteral("position|2|1|150|0|0|Чай|0|0|1|0|0|0");
         for (const QString &kind : TestDatabase::kinds()) {
-            TestDatabase::newRow(kind, "cash") << "cash" << number << "ok"
+            TestDatabase::newRow(kind, "cash") << "cash" << STUB_WEB_KASSA << true << number << "ok"
                                                << QStringList{soup, tea, "payment|950|0"} << true;
-            TestDatabase::newRow(kind, "card") << "card" << number << "ok"
+            TestDatabase::newRow(kind, "card") << "card" << STUB_WEB_KASSA << true << number << "ok"
                                                << QStringList{soup, tea, "payment|950|1"} << true;
-            TestDatabase::newRow(kind, "a third type") << "mixed" << number << "ok" << QStringList{} << false;
+            TestDatabase::newRow(kind, "a third type") << "mixed" << STUB_WEB_KASSA << true << number << "ok" << QStringList{} << false;
             TestDatabase::newRow(kind, "refund")
-                << "refund" << number << "ok"
+                << "refund" << STUB_WEB_KASSA << true << number << "ok"
                 << QStringList{"position|1|2|400|0|0|Суп|0|0|1|0|0|0", "position|1|1|150|0|0|Чай|0|0|1|0|0|0",
                                "payment|950|0"}
                 << true;
             // The group's discount, not its first line's.
             TestDatabase::newRow(kind, "two discounted lines of an item")
-                << "two soups -10 %" << number << "ok"
+                << "two soups -10 %" << STUB_WEB_KASSA << true << number << "ok"
                 << QStringList{"position|2|2|400|0|0|Суп|80|0|1|0|0|0", "payment|720|0"} << true;
-            TestDatabase::newRow(kind, "refused") << "cash" << "Error\tНет связи с ОФД" << "Нет связи с ОФД"
-                                                  << QStringList{soup, tea, "payment|950|0"} << false;
+            TestDatabase::newRow(kind, "refused") << "cash" << STUB_WEB_KASSA << true << "Error\tНет связи с ОФД"
+                                                  << "Нет связи с ОФД" << QStringList{soup, tea, "payment|950|0"}
+                                                  << false;
+            TestDatabase::newRow(kind, "no check entry") << "cash" << STUB_WEB_KASSA_NO_CHECK << true << number << ""
+                                                         << QStringList{} << false;
+            TestDatabase::newRow(kind, "number not stored") << "cash" << STUB_WEB_KASSA << false << number << "ok"
+                                                            << QStringList{soup, tea, "payment|950|0"} << false;
         }
     }
     void check()
     {
         QFETCH(QString, order);
+        QFETCH(QString, library);
+        QFETCH(bool, table);
         QFETCH(QString, reply);
         QFETCH(QString, answer);
         QFETCH(QStringList, logged);
         QFETCH(bool, stored);
         FISCAL_FIXTURE_OPEN(99);
-        program_dir = stub_folder(environment.programDir(), "check", STUB_WEB_KASSA,
+        program_dir = stub_folder(environment.programDir(), "check", library,
                                   "WEB_Kassa_Internal_MoneyCheck_With_Parser", reply);
         QVERIFY(!program_dir.isEmpty());
+        // A table that takes no rows but still reads.
+        if (!table)
+            QVERIFY(database.exec("DROP TABLE d_ofd_numbers")
+                    && database.exec("CREATE VIEW d_ofd_numbers AS SELECT 0 AS id, 0 AS order_id, '' AS ofd_number, "
+                                     "'' AS cash_type"));
         TDM_WEB_KASSA web_kassa;
         DM_WEB_KASSA = &web_kassa;
         order_header_struct header;
@@ -145,6 +159,9 @@ private slots:
         QCOMPARE(result, answer);
         QCOMPARE(fiscal.paid(header.id), answer == "ok");
         QCOMPARE(stub_calls().trimmed().split('\t', Qt::SkipEmptyParts).mid(1), logged);
+        QCOMPARE(shown_texts(seam).filter("Ошибка при попытке сохранить номер ОФД в базе!\r\n").size(), table ? 0 : 1);
+        if (!table)
+            return;
         QSqlQuery rows = run_query(DM_BASE->dbConnect(), "SELECT order_id, ofd_number, cash_type FROM d_ofd_numbers");
         QCOMPARE(rows.next(), stored);
         if (stored) {
