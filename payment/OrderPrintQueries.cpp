@@ -120,10 +120,12 @@ QSqlQuery order_lines_print_sql(int order_id, const QSqlDatabase &con)
         "SELECT " + item_name(mysql) + " AS item_name, " + (mysql ? decimals("f.price", 2) : "f.price")
         + " AS price, " + count + " AS count, " + summa + " AS summa, " + salesum
         + " AS salesum_inf, dvs.name AS dvs_name, dvs.id AS dvs_id, f.discountsum AS d_inf, f.servicesum AS s_inf, "
+          "g.group_discount AS group_discount, g.group_service AS group_service, "
         + percent_of_sum("discountsum", mysql) + " AS disc_p, " + percent_of_sum("servicesum", mysql)
         + " AS serv_p "
           "FROM (SELECT MIN(t.id) AS first_id, SUM(t.quantity) AS quantity, SUM(t.sum) AS summa, "
-          "SUM(t.salesum) AS salesum, MAX(t1.parts) AS parts "
+          "SUM(t.salesum) AS salesum, MAX(t1.parts) AS parts, SUM(t.discountsum) AS group_discount, "
+          "SUM(t.servicesum) AS group_service "
           "FROM t_order t LEFT JOIN (" + parts_subquery(mysql) + ") t1 ON t1.parentid=t.id "
           "WHERE t.orderid=? AND t.parentid=0 GROUP BY t.itemid, t1.parentid, t.note, t.price"
         + (not_print_null_pos == 1 ? " HAVING SUM(t.quantity)>0" : "")

@@ -9,6 +9,7 @@
 #include "payment/AtolRegister.h"
 #include "payment/RegisterLock.h"
 #include "payment/ShtrihRegister.h"
+#include "payment/U_DM_WEB_KASSA.h"
 #include "platform/DeviceDrivers.h"
 
 void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QString &result)
@@ -40,8 +41,7 @@ void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QStri
             result = printOniKKM(order_id, operation);
             break;
         case 99:
-            // The online fiscal library is not in the program folder.
-            result = QStringLiteral("Не удалось загрузить библиотеку WEB_Kassa.dll");
+            result = DM_WEB_KASSA ? DM_WEB_KASSA->printCheckWebKassa_dll(order_id, operation) : web_kassa_not_loaded;
             break;
         default:
             // The print-driver library registers nothing here.

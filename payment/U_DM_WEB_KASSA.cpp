@@ -4,14 +4,19 @@
 #include "core/base/SessionState.h"
 #include "core/base/kumbrexLogs.h"
 #include "core/cloud/U_DM_HTTP.h"
+#include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/touch/U_FM_MESSAGE.h"
+#include "payment/OrderPrintQueries.h"
 #include "payment/UWeb_Kassa_type.h"
 #include "payment/U_DM_REPORTS.h"
 #include "platform/ProgramLibrary.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
+
+#include <cmath>
 
 #include <QHash>
 #include <QJsonArray>
@@ -20,6 +25,12 @@
 TDM_WEB_KASSA *DM_WEB_KASSA = nullptr;
 
 namespace {
+
+// A query's number as the library takes it: absolute, shortest, a point before the decimals ("2.000" gives "2").
+QByteArray web_kassa_number(const QVariant &value)
+{
+    return QByteArray::number(std::fabs(value.toString().toDouble()), 'f', QLocale::FloatingPointShortest);
+}
 
 // The page of the report text while the reports folder has no template for it: 80 mm of endless paper, one memo.
 ReportTemplate built_in_xz_page()
@@ -44,6 +55,70 @@ ReportTemplate built_in_xz_page()
 }
 
 TDM_WEB_KASSA::TDM_WEB_KASSA(QObject *parent) : QObject(parent) {}
+
+QString TDM_WEB_KASSA::printCheckWebKassa_dll(int order_id, const QString &type_)
+{
+    TWebKassaEntries entries;
+    const QString failure = load_web_kassa_dll(program_dir + "/" WEB_KASSA_FILE_NAME, entries);
+    if (!failure.isEmpty())
+        return failure;
+    if (!entries.money_check)
+        return QString();
+    const QSqlDatabase con = DM_BASE->dbConnect();
+    QSqlQuery header = order_header_print_sql(order_id, con);
+    if (!header.next())
+        throw std::runtime_error("Счет " + std::to_string(order_id) + " не найден");
+    QList<QList<QByteArray>> position_texts;
+    QSqlQuery lines = order_lines_print_sql(order_id, con);
+    while (lines.next())
+        position_texts << QList<QByteArray>{
+            web_kassa_number(lines.value("count")),   web_kassa_number(lines.value("price")),
+            lines.value("item_name").toString().toUtf8(), web_kassa_number(lines.value("group_discount")),
+            web_kassa_number(lines.value("group_service"))};
+    QList<QByteArray> payment_texts;   // sum and kind by turns
+    const int type_pay = header.value("type_pay").toInt();
+    if (type_pay == -1) {
+        QSqlQuery shares = run_query(con,
+                                     "SELECT t.sum AS sum, CASE WHEN t.pricetypeid=ap.cashid THEN '0' "
+                                     "WHEN t.pricetypeid=ap.slipid THEN '1' ELSE '' END AS kind "
+                                     "FROM t_order_price_type t JOIN d_order d ON d.id=t.orderid "
+                                     "LEFT JOIN s_automated_point ap ON ap.id=d.idautomated_point "
+                                     "WHERE t.orderid=? ORDER BY t.id",
+                                     {order_id});
+        while (shares.next())
+            payment_texts << web_kassa_number(shares.value("sum")) << shares.value("kind").toString().toUtf8();
+    } else
+        payment_texts << web_kassa_number(header.value("total_sum")) << QByteArray::number(type_pay);
+    if (payment_texts.isEmpty() || payment_texts.contains(QByteArray())) {
+        show_message(QStringLiteral("Не фискальный способ оплаты!"), QString(), true, 5000);
+        return QStringLiteral("ok");
+    }
+    static const QByteArray zero("0");
+    static const QByteArray section("1");
+    QList<web_kassa_position> positions;
+    for (const QList<QByteArray> &texts : position_texts)
+        positions << web_kassa_position{uint8_t(type_ == "sale" ? 2 : 1), texts[0].constData(), texts[1].constData(),
+                                        zero.constData(), zero.constData(), texts[2].constData(),
+                                        texts[3].constData(), texts[4].constData(), section.constData(), 0, 0, 0};
+    QList<web_kassa_payment> payments;
+    for (qsizetype i = 0; i + 1 < payment_texts.size(); i += 2)
+        payments << web_kassa_payment{payment_texts[i].constData(), payment_texts[i + 1].constData()};
+    ProgramTextList answer;
+    entries.money_check(answer.list(), main_window_handle(), positions.constData(), int(positions.size()),
+                        payments.constData(), int(payments.size()));
+    const QStringList result = answer.texts;
+    if (result.value(0) == WEB_KASSA_ERROR)
+        return result.value(1);
+    try {
+        run_query(con, "INSERT INTO d_ofd_numbers (order_id,ofd_number,cash_type) VALUES (?,?,?)",
+                  {order_id, result.value(0), QStringLiteral("web_kassa")});
+        DM_BASE->store_option("web_kassa_last_time", result.value(1), con);
+    } catch (const std::exception &error) {
+        // The service registered the check: the order is paid all the same.
+        show_message("Ошибка при попытке сохранить номер ОФД в базе!\r\n" + error_text(error));
+    }
+    return QStringLiteral("ok");
+}
 
 bool TDM_WEB_KASSA::moneyOperation_dll(const QString &type_, int value)
 {

@@ -17,6 +17,11 @@ class TDM_WEB_KASSA : public QObject
 public:
     explicit TDM_WEB_KASSA(QObject *parent = nullptr);
 
+    // Registers the saved order's check through the library: a sale (type_ "sale") or a refund; the fiscal number
+    // goes into d_ofd_numbers on the caller's transaction. "ok" also for an order paid by a type without a check
+    // (after a message) and for a number that could not be stored (the check stands); otherwise why not, empty
+    // when the library has no check entry.
+    QString printCheckWebKassa_dll(int order_id, const QString &type_);
     // Money put into (type_ "in") or taken out of the till through the library, a whole amount: true when the
     // library took it. An operation without internet is tried all the same after a message.
     bool moneyOperation_dll(const QString &type_, int value);

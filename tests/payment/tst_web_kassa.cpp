@@ -1,11 +1,13 @@
 // The online fiscal library's side of the workstation: loading the library of the program folder with its entries,
 // and the service's error codes turned into texts.
+#include "FiscalFixture.h"
 #include "TestBackoffice.h"
 #include "TestEnvironment.h"
 #include "TestModules.h"
 
 #include "core/base/RegistrySettings.h"
 #include "core/base/SessionState.h"
+#include "core/database/U_DM_BASE.h"
 #include "core/touch/PromptSeam.h"
 #include "payment/UWeb_Kassa_type.h"
 #include "payment/U_DM_WEB_KASSA.h"
@@ -18,18 +20,34 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+using Pay = FiscalFixture::Pay;
+
 namespace {
 
 const QString load_error = QStringLiteral("Ошибка при загрузке библиотеки WEB_Kassa.dll\r\n");
 
 void earlier_entry(kumbrex_text_list *, uintptr_t) {}
 
-QStringList shown(const TPromptSeam &seam)
+// A program folder of the row's own under the group's folder (a library once loaded stays loaded under its path),
+// with the built stub as WEB_Kassa.so answering the entry so; empty on failure.
+QString stub_folder(const QString &root, const QString &group, const QString &built, const QString &entry,
+                    const QString &reply)
 {
-    QStringList texts;
-    for (const TPromptShown &message : seam.shown)
-        texts << message.text;
-    return texts;
+    const QString folder = root + '/' + group + '/' + QString(QTest::currentDataTag()).replace(' ', '_').remove(':');
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder + "/reports") || (!built.isEmpty() && !QFile::copy(built, folder + "/WEB_Kassa.so")))
+        return QString();
+    QFile answers(folder + "/WEB_Kassa.answer");
+    if (!answers.open(QIODevice::WriteOnly) || answers.write((entry + '\t' + reply + '\n').toUtf8()) <= 0)
+        return QString();
+    return folder;
+}
+
+// The stub's log: one line per call, the entry and its arguments separated by tabs.
+QString stub_calls()
+{
+    QFile calls(program_dir + "/WEB_Kassa.calls");
+    return calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
 }
 
 }
@@ -56,6 +74,104 @@ private slots:
         program_dir = environment.programDir();
         set_registry_value("paper_58", QString());
         backoffice.close();
+    }
+
+    // The check of a paid order from the stub's log, both kinds: its positions and payments, the fiscal number
+    // stored on the payment's transaction, a payment by a third type registering nothing, a refused check or a
+    // library without the check leaving the order unpaid, and a number that cannot be stored leaving it paid.
+    void check_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("order");   // "cash", "card", "mixed", "refund", "two soups -10 %"
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("table");   // d_ofd_numbers takes rows
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("logged");   // the check's positions and payments, empty for no call
+        QTest::addColumn<bool>("stored");
+        const QString number = QStringLiteral("735012\t27.12.2026 06:00:00");
+        const QString soup = QStringLiteral("position|2|2|400|0|0|Суп|0|0|1|0|0|0");
+        const QString tea = QStringLiteral("position|2|1|150|0|0|Чай|0|0|1|0|0|0");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "cash") << "cash" << STUB_WEB_KASSA << true << number << "ok"
+                                               << QStringList{soup, tea, "payment|950|0"} << true;
+            TestDatabase::newRow(kind, "card") << "card" << STUB_WEB_KASSA << true << number << "ok"
+                                               << QStringList{soup, tea, "payment|950|1"} << true;
+            TestDatabase::newRow(kind, "a third type") << "mixed" << STUB_WEB_KASSA << true << number << "ok" << QStringList{} << false;
+            TestDatabase::newRow(kind, "refund")
+                << "refund" << STUB_WEB_KASSA << true << number << "ok"
+                << QStringList{"position|1|2|400|0|0|Суп|0|0|1|0|0|0", "position|1|1|150|0|0|Чай|0|0|1|0|0|0",
+                               "payment|950|0"}
+                << true;
+            // The group's discount, not its first line's.
+            TestDatabase::newRow(kind, "two discounted lines of an item")
+                << "two soups -10 %" << STUB_WEB_KASSA << true << number << "ok"
+                << QStringList{"position|2|2|400|0|0|Суп|80|0|1|0|0|0", "payment|720|0"} << true;
+            TestDatabase::newRow(kind, "refused") << "cash" << STUB_WEB_KASSA << true << "Error\tНет связи с ОФД"
+                                                  << "Нет связи с ОФД" << QStringList{soup, tea, "payment|950|0"}
+                                                  << false;
+            TestDatabase::newRow(kind, "no check entry") << "cash" << STUB_WEB_KASSA_NO_CHECK << true << number << ""
+                                                         << QStringList{} << false;
+            TestDatabase::newRow(kind, "number not stored") << "cash" << STUB_WEB_KASSA << false << number << "ok"
+                                                            << QStringList{soup, tea, "payment|950|0"} << false;
+        }
+    }
+    void check()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, library);
+        QFETCH(bool, table);
+        QFETCH(QString, reply);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, logged);
+        QFETCH(bool, stored);
+        FISCAL_FIXTURE_OPEN(99);
+        program_dir = stub_folder(environment.programDir(), "check", library,
+                                  "WEB_Kassa_Internal_MoneyCheck_With_Parser", reply);
+        QVERIFY(!program_dir.isEmpty());
+        // A table that takes no rows but still reads.
+        if (!table)
+            QVERIFY(database.exec("DROP TABLE d_ofd_numbers")
+                    && database.exec("CREATE VIEW d_ofd_numbers AS SELECT 0 AS id, 0 AS order_id, '' AS ofd_number, "
+                                     "'' AS cash_type"));
+        TDM_WEB_KASSA web_kassa;
+        DM_WEB_KASSA = &web_kassa;
+        order_header_struct header;
+        if (order == "two soups -10 %") {
+            header = OrderFixture::header(10, 0);
+            order_table_type lines = {OrderFixture::line(OrderFixture::soup, 1, 400),
+                                      OrderFixture::line(OrderFixture::soup, 1, 400)};
+            QVERIFY(print.save(header, lines) > 0);
+            header.payment_id = OrderFixture::cash_type;
+            header.sum_from_client = header.total_sum;
+        } else {
+            const Pay pay = order == "card" ? Pay::card : order == "mixed" ? Pay::mixed : Pay::cash;
+            QVERIFY(fiscal.order(header, pay) > 0);
+        }
+        if (order == "refund") {
+            QCOMPARE(FiscalFixture::pay(header), QString("ok"));
+            QFile::remove(program_dir + "/WEB_Kassa.calls");
+            QVERIFY(database.exec("DELETE FROM d_ofd_numbers"));
+            QVERIFY(fiscal.refund(header) > 0);
+        }
+        const QString result = FiscalFixture::pay(header, order == "refund" ? "return" : "sale");
+        DM_WEB_KASSA = nullptr;
+        QCOMPARE(result, answer);
+        QCOMPARE(fiscal.paid(header.id), answer == "ok");
+        QCOMPARE(stub_calls().trimmed().split('\t', Qt::SkipEmptyParts).mid(1), logged);
+        QCOMPARE(shown_texts(seam).filter("Ошибка при попытке сохранить номер ОФД в базе!\r\n").size(), table ? 0 : 1);
+        if (!table)
+            return;
+        QSqlQuery rows = run_query(DM_BASE->dbConnect(), "SELECT order_id, ofd_number, cash_type FROM d_ofd_numbers");
+        QCOMPARE(rows.next(), stored);
+        if (stored) {
+            QCOMPARE(rows.value(0).toInt(), header.id);
+            QCOMPARE(rows.value(1).toString(), QString("735012"));
+            QCOMPARE(rows.value(2).toString(), QString("web_kassa"));
+            QCOMPARE(DM_BASE->get_option("web_kassa_last_time", QString(), DM_BASE->dbConnect()),
+                     QString("27.12.2026 06:00:00"));
+        }
+        QCOMPARE(shown_texts(seam).contains("Не фискальный способ оплаты!"), order == "mixed");
     }
 
     // Till money through the library: the direction and the whole amount it is given, its refusal, an operation
@@ -93,22 +209,14 @@ private slots:
         QVERIFY(backoffice.reset());
         if (!online)
             QVERIFY(backoffice.setFault("/front/php_local/inet_status.php", "answer", "no"));
-        program_dir = environment.programDir() + "/money/" + QString(QTest::currentDataTag()).replace(' ', '_');
-        QDir(program_dir).removeRecursively();
-        QVERIFY(QDir().mkpath(program_dir));
-        if (installed) {
-            QVERIFY(QFile::copy(STUB_WEB_KASSA, program_dir + "/WEB_Kassa.so"));
-            QFile answers(program_dir + "/WEB_Kassa.answer");
-            QVERIFY(answers.open(QIODevice::WriteOnly)
-                    && answers.write(("WEB_Kassa_Internal_MoneyOperation_With_Parser\t" + reply + "\n").toUtf8()) > 0);
-        }
+        program_dir = stub_folder(environment.programDir(), "money", installed ? STUB_WEB_KASSA : "",
+                                  "WEB_Kassa_Internal_MoneyOperation_With_Parser", reply);
+        QVERIFY(!program_dir.isEmpty());
         TPromptSeam seam;
         TDM_WEB_KASSA web_kassa;
         QCOMPARE(web_kassa.moneyOperation_dll(type, value), taken);
-        QFile calls(program_dir + "/WEB_Kassa.calls");
-        const QString log = calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
-        QCOMPARE(log, called.isEmpty() ? QString() : called + "\n");
-        QCOMPARE(shown(seam), messages);
+        QCOMPARE(stub_calls(), called.isEmpty() ? QString() : called + "\n");
+        QCOMPARE(shown_texts(seam), messages);
     }
 
     // The X and Z reports by the paper width from the stub's answer: the entry called, the answer, and the preview
@@ -158,27 +266,19 @@ private slots:
         QVERIFY(backoffice.reset());
         if (answer.startsWith("Проверьте"))
             QVERIFY(backoffice.setFault("/front/php_local/inet_status.php", "answer", "no"));
-        // Each row in a program folder of its own: a library once loaded stays loaded under its path.
-        program_dir = environment.programDir() + "/xz/" + QString(QTest::currentDataTag()).replace(' ', '_');
-        QDir(program_dir).removeRecursively();
-        QVERIFY(QDir().mkpath(program_dir + "/reports"));
-        QVERIFY(QFile::copy(library, program_dir + "/WEB_Kassa.so"));
+        const QString entry = type == "ZReport" ? (paper_58 ? "WEB_Kassa_IntZOperation58" : "WEB_Kassa_IntZOperation80")
+                                                : (paper_58 ? "WEB_Kassa_IntXOperation58" : "WEB_Kassa_IntXOperation80");
+        program_dir = stub_folder(environment.programDir(), "xz", library, entry, reply);
+        QVERIFY(!program_dir.isEmpty());
         if (with_template)
             QVERIFY(QFile::copy(KUMBREX_SOURCE_DIR "/reports/webKassaXZReport.fr3",
                                 program_dir + "/reports/webKassaXZReport.fr3"));
-        const QString entry = type == "ZReport" ? (paper_58 ? "WEB_Kassa_IntZOperation58" : "WEB_Kassa_IntZOperation80")
-                                                : (paper_58 ? "WEB_Kassa_IntXOperation58" : "WEB_Kassa_IntXOperation80");
-        QFile answers(program_dir + "/WEB_Kassa.answer");
-        QVERIFY(answers.open(QIODevice::WriteOnly) && answers.write((entry + "\t" + reply + "\n").toUtf8()) > 0);
-        answers.close();
         set_registry_value("paper_58", paper_58 ? "1" : QString());
         TPromptSeam seam;
         TReportRecorder recorder;
         TDM_WEB_KASSA web_kassa;
         QCOMPARE(web_kassa.getXZReport_dll(type), answer);
-        QFile calls(program_dir + "/WEB_Kassa.calls");
-        const QString log = calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
-        QCOMPARE(log, called.isEmpty() ? QString() : called + "\n");
+        QCOMPARE(stub_calls(), called.isEmpty() ? QString() : called + "\n");
         QCOMPARE(recorder.reports.size(), previewed ? 1 : 0);
         if (!previewed)
             return;
@@ -291,7 +391,7 @@ private slots:
         TPromptSeam seam;
         const QJsonArray errors = QJsonDocument::fromJson(json.toUtf8()).array();
         QCOMPARE(TDM_WEB_KASSA::showWebKassaErrors(errors, type), answer);
-        QCOMPARE(shown(seam), messages);
+        QCOMPARE(shown_texts(seam), messages);
     }
 };
 

@@ -31,3 +31,4 @@ program_stub(tst_settings_equipment stub_client_photo_no_entry client_photo_stub
 set(web_kassa_stub_tests tst_payment_web_kassa)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa web_kassa_stub.c)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_z58 web_kassa_stub.c WEB_KASSA_WITHOUT_Z58)
+program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_check web_kassa_stub.c WEB_KASSA_WITHOUT_CHECK)

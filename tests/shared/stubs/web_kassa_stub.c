@@ -1,4 +1,5 @@
-/* The online fiscal library answering from its answer file; WEB_KASSA_WITHOUT_Z58 leaves out the 58 mm Z report. */
+/* The online fiscal library answering from its answer file; WEB_KASSA_WITHOUT_Z58 leaves out the 58 mm Z report,
+   WEB_KASSA_WITHOUT_CHECK the check. */
 #include "platform/web_kassa.h"
 
 #include "stub_files.h"
@@ -12,6 +13,7 @@ void WEB_Kassa_Internal_SetLoginData(kumbrex_text_list *answer, uintptr_t window
     stub_answer(answer, "WEB_Kassa_Internal_SetLoginData");
 }
 
+#ifndef WEB_KASSA_WITHOUT_CHECK
 /* Logs each position and payment as one parameter: its fields joined by "|". */
 void WEB_Kassa_Internal_MoneyCheck_With_Parser(kumbrex_text_list *answer, uintptr_t window,
                                                const web_kassa_position *positions, int position_count,
@@ -35,6 +37,7 @@ void WEB_Kassa_Internal_MoneyCheck_With_Parser(kumbrex_text_list *answer, uintpt
     stub_log("WEB_Kassa_Internal_MoneyCheck_With_Parser", params, count);
     stub_answer(answer, "WEB_Kassa_Internal_MoneyCheck_With_Parser");
 }
+#endif
 
 void WEB_Kassa_Internal_MoneyOperation_With_Parser(kumbrex_text_list *answer, uintptr_t window, int deposit,
                                                    const char *sum)
