@@ -31,7 +31,7 @@ int required_column(const TDataSetCursor &dataset, const QString &field)
 }
 
 // The caller's rows under the picker's titles, every cell centred.
-class TTitledColumns : public QIdentityProxyModel
+class TPickerColumns : public QIdentityProxyModel
 {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -68,7 +68,7 @@ QVariant TDataSetCursor::value(const QString &field) const
 
 TFM_MULTIPLE_CHOOSE_DISC_ITEM::TFM_MULTIPLE_CHOOSE_DISC_ITEM(QWidget *parent)
     : TGridPickerForm("btn_cancel", "Отмена", "btn_ok", "Принять", QString(), parent),
-      titled(new TTitledColumns(this))
+      titled(new TPickerColumns(this))
 {
     setObjectName("FM_MULTIPLE_CHOOSE_DISC_ITEM");
     setWindowTitle("Выбор");

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 class QAbstractItemModel;
-class TTitledColumns;
+class TPickerColumns;
 
 // The rows a caller offers and its current row. Columns are named by their horizontal headers: a
 // QSqlQueryModel's field names, a QStandardItemModel's header labels.
@@ -38,7 +38,7 @@ protected:
 private:
     void size_columns();
 
-    TTitledColumns *titled;
+    TPickerColumns *titled;
     QStringList shownFields;
     QList<int> columns;   // the dataset's column of each grid column, -1 for none
 };
