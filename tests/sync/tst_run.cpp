@@ -166,7 +166,7 @@ private slots:
         QVERIFY(!config_missing);
         QCOMPARE(point_menu_id, BackofficeSeed::menu_id);
         QCOMPARE(interfaces_of_code(db, BackofficeSeed::administrator_code),
-                 (QStringList{"Кассир", "Режим продаж", "Администратор зала", "Склад"}));
+                 (QStringList{"Кассир", "Режим продаж", "Администратор зала", "Заявки", "Склад"}));
         QCOMPARE(interfaces_of_code(db, BackofficeSeed::waiter_code), QStringList{"Официант"});
         // This program run created the options table: every run records the new base.
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM z_strange_actions WHERE action=11").toInt(), 1);
