@@ -33,35 +33,12 @@ QString number_text(int value)
     return QString::number(value);
 }
 
-QJsonObject line_object(const QString &line)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw std::runtime_error(("Неверная строка ответа: " + line).toStdString());
-    return document.object();
-}
-
-QString member_text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : value.toVariant().toString();
-}
-
-// A whole number of the answer; anything else stops the reading.
-int member_int(const QJsonObject &object, const QString &key)
-{
-    const QString text = member_text(object, key);
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(("'" + text + "' не является правильным целым числом").toStdString());
-    return value;
-}
+using RequestExchange::answer_int;
+using RequestExchange::answer_text;
 
 double member_double(const QJsonObject &object, const QString &key)
 {
-    const QString text = member_text(object, key);
+    const QString text = answer_text(object, key);
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok ? value : 0;
@@ -105,6 +82,33 @@ QSqlDatabase db()
 
 }
 
+QJsonObject RequestExchange::answer_object(const QString &line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw std::runtime_error(("Неверная строка ответа: " + line).toStdString());
+    return document.object();
+}
+
+QString RequestExchange::answer_text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+int RequestExchange::answer_int(const QJsonObject &object, const QString &key, bool null_is_zero)
+{
+    const QString text = answer_text(object, key);
+    if (null_is_zero && (text == QLatin1String("null") || text.isEmpty()))
+        return 0;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(("'" + text + "' не является правильным целым числом").toStdString());
+    return value;
+}
+
 QString RequestExchange::clean_phone(const QString &text)
 {
     return without_quotes(text);
@@ -137,31 +141,31 @@ bool RequestExchange::get(int request_id, request_read &read)
     QStringList lines = answer.split(line_break(), Qt::SkipEmptyParts);
     if (lines.isEmpty())
         throw std::runtime_error(("Неверный ответ: " + answer).toStdString());
-    const QJsonObject head = line_object(lines.takeFirst());
+    const QJsonObject head = RequestExchange::answer_object(lines.takeFirst());
     read = request_read();
-    read.header.request_id = member_int(head, "id");
-    read.header.client_id = member_int(head, "client_id");
-    read.header.ap_id = member_int(head, "ap_id");
-    read.header.status = member_int(head, "closed");
-    read.header.status_id = member_int(head, "status_id");
-    read.client_name = member_text(head, "client_name");
-    read.ap_name = member_text(head, "ap_name");
-    read.status_name = member_text(head, "status_name");
-    read.header.tel = member_text(head, "tel");
-    read.header.adress = member_text(head, "adress");
-    read.note_shown = member_text(head, "note").replace("<br>", "\r\n");
+    read.header.request_id = answer_int(head, "id");
+    read.header.client_id = answer_int(head, "client_id");
+    read.header.ap_id = answer_int(head, "ap_id");
+    read.header.status = answer_int(head, "closed");
+    read.header.status_id = answer_int(head, "status_id");
+    read.client_name = answer_text(head, "client_name");
+    read.ap_name = answer_text(head, "ap_name");
+    read.status_name = answer_text(head, "status_name");
+    read.header.tel = answer_text(head, "tel");
+    read.header.adress = answer_text(head, "adress");
+    read.note_shown = answer_text(head, "note").replace("<br>", "\r\n");
     read.header.note = read.note_shown;
-    read.dt = answer_datetime(member_text(head, "dt"));
+    read.dt = answer_datetime(answer_text(head, "dt"));
     for (const QString &line : lines) {
-        const QJsonObject object = line_object(line);
+        const QJsonObject object = RequestExchange::answer_object(line);
         request_item item;
         item.num = int(read.items.size()) + 1;
-        item.itemid = member_int(object, "itemid");
-        item.name = member_text(object, "name");
+        item.itemid = answer_int(object, "itemid");
+        item.name = answer_text(object, "name");
         item.quantity = member_double(object, "quantity");
         item.price = member_double(object, "price");
         item.sum = member_double(object, "sum");
-        item.note = member_text(object, "note");
+        item.note = answer_text(object, "note");
         item.old = 1;
         read.items << item;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,13 @@ bool get(int request_id, request_read &read);
 QStringList add_fields(const request_header_type &header, const request_item_store &items, const QDateTime &dt,
                        int emp_id, int create_ap_id);
 QStringList update_fields(const request_header_type &header, const request_item_store &items, const QDateTime &dt);
+
+// One line of an answer as its object; another text throws.
+QJsonObject answer_object(const QString &line);
+// A member of an answer's object as text, and as a whole number: another text throws, but "null" or nothing is 0
+// when null_is_zero.
+QString answer_text(const QJsonObject &object, const QString &key);
+int answer_int(const QJsonObject &object, const QString &key, bool null_is_zero = false);
 
 // Posts the fields after the checks; the answer of the back office.
 QString post(const QStringList &fields);

@@ -5,34 +5,14 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <stdexcept>
 
-namespace {
-
-QString member_text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : value.toVariant().toString();
-}
-
-int member_int(const QJsonObject &object, const QString &key, bool null_is_zero = false)
-{
-    const QString text = member_text(object, key);
-    if (null_is_zero && (text == QLatin1String("null") || text.isEmpty()))
-        return 0;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(("'" + text + "' не является правильным целым числом").toStdString());
-    return value;
-}
-
-}
+using RequestExchange::answer_int;
+using RequestExchange::answer_text;
 
 QString RequestList::param(int filter_tag, int ap_id, int status_id, const QDate &day)
 {
@@ -63,22 +43,19 @@ void RequestList::read_rows(const QString &answer, QVector<row> &rows)
         return;
     static const QRegularExpression line_break(QStringLiteral("\r\n|\r|\n"));
     for (const QString &line : answer.split(line_break, Qt::SkipEmptyParts)) {
-        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
-        if (!document.isObject())
-            throw std::runtime_error(("Неверная строка ответа: " + line).toStdString());
-        const QJsonObject object = document.object();
+        const QJsonObject object = RequestExchange::answer_object(line);
         row read;
-        read.id = member_int(object, "id");
-        read.client_id = member_int(object, "client_id");
-        read.client_name = member_text(object, "client_name");
-        read.ap_id = member_int(object, "ap_id");
-        read.ap_name = member_text(object, "ap_name");
-        read.status = member_int(object, "closed");
-        read.datet = member_text(object, "create_dt");
-        read.status_name = member_text(object, "status_name");
-        read.system_status = member_text(object, "system_status").left(50);
-        read.order_id = member_int(object, "order_id", true);
-        read.dt = member_text(object, "dt");
+        read.id = answer_int(object, "id");
+        read.client_id = answer_int(object, "client_id");
+        read.client_name = answer_text(object, "client_name");
+        read.ap_id = answer_int(object, "ap_id");
+        read.ap_name = answer_text(object, "ap_name");
+        read.status = answer_int(object, "closed");
+        read.datet = answer_text(object, "create_dt");
+        read.status_name = answer_text(object, "status_name");
+        read.system_status = answer_text(object, "system_status").left(50);
+        read.order_id = answer_int(object, "order_id", true);
+        read.dt = answer_text(object, "dt");
         rows << read;
     }
 }

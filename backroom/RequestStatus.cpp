@@ -11,15 +11,6 @@
 
 namespace {
 
-// Closes the wait popup on every path.
-struct wait_popup
-{
-    explicit wait_popup(const QString &text) { show_wait_form(text); }
-    ~wait_popup() { close_wait_form(); }
-    wait_popup(const wait_popup &) = delete;
-    wait_popup &operator=(const wait_popup &) = delete;
-};
-
 void advance_order_request(int orderid, int rid)
 {
     try {
@@ -34,6 +25,16 @@ void advance_order_request(int orderid, int rid)
 
 }
 
+TRequestWait::TRequestWait(const QString &text)
+{
+    show_wait_form(text);
+}
+
+TRequestWait::~TRequestWait()
+{
+    close_wait_form();
+}
+
 QString request_status_name(int status)
 {
     static const QStringList names = {"Необработанные", "Обработанные", "Распечатанные", "Оплаченные", "Удаленные"};
@@ -43,7 +44,7 @@ QString request_status_name(int status)
 bool advance_request(int request_id, int order_id, const QString &idlink, int status)
 {
     try {
-        wait_popup popup("Отправка данных...");
+        TRequestWait popup("Отправка данных...");
         if (!RequestExchange::update_status(request_id, order_id, idlink, status))
             return false;
         write_journal("Изменение статуса заявки №" + QString::number(request_id) + "; Статус: "

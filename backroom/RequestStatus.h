@@ -2,6 +2,16 @@
 
 #include <QString>
 
+// The wait popup with its text while it lives, closed on every path out.
+class TRequestWait
+{
+public:
+    explicit TRequestWait(const QString &text);
+    ~TRequestWait();
+    TRequestWait(const TRequestWait &) = delete;
+    TRequestWait &operator=(const TRequestWait &) = delete;
+};
+
 // The names of the request system statuses as the journal and the list show them: "Необработанные",
 // "Обработанные", "Распечатанные", "Оплаченные", "Удаленные"; empty for another value.
 QString request_status_name(int status);

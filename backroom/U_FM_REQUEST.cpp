@@ -7,7 +7,6 @@
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/TouchWidgets.h"
-#include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/U_FM_MULTIPLE_CHOOSE_DISC_ITEM.h"
 #include "core/touch/U_FM_VIRTUAL_BOARD.h"
@@ -74,14 +73,6 @@ public:
 
 private:
     int kept;
-};
-
-struct wait_popup
-{
-    explicit wait_popup(const QString &text) { show_wait_form(text); }
-    ~wait_popup() { close_wait_form(); }
-    wait_popup(const wait_popup &) = delete;
-    wait_popup &operator=(const wait_popup &) = delete;
 };
 
 }
@@ -246,7 +237,7 @@ bool TFM_REQUEST::init_request_form_show(int request_id)
     fill_grid();
     request_read read;
     try {
-        wait_popup popup("Получение данных...");
+        TRequestWait popup("Получение данных...");
         if (!RequestExchange::get(request_id, read))
             return false;
         // The point's menu, so that lines added here take that point's prices.
@@ -495,7 +486,7 @@ bool TFM_REQUEST::create_request()
 
 bool TFM_REQUEST::update_request()
 {
-    wait_popup popup("Отправка данных...");
+    TRequestWait popup("Отправка данных...");
     const QString answer =
         RequestExchange::post(RequestExchange::update_fields(header, item_store, dtp_date->dateTime()));
     QString number;

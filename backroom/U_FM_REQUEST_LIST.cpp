@@ -9,7 +9,6 @@
 #include "core/base/kumbrexLogs.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/touch/TouchWidgets.h"
-#include "core/touch/U_FM_INF_FORM.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/WindowPresentation.h"
 
@@ -371,18 +370,14 @@ void Tfm_request_list::btn_deleteClick()
         return;
     if (!show_message("Пометить на удаление данную заявку?", "dlg"))
         return;
-    bool deleted = false;
     try {
-        show_wait_form("Отправка данных...");
-        deleted = RequestExchange::update_status(request.id, request.order_id, QString(), rs_deleted, false);
+        TRequestWait popup("Отправка данных...");
+        if (!RequestExchange::update_status(request.id, request.order_id, QString(), rs_deleted, false))
+            return;
     } catch (const std::exception &error) {
-        close_wait_form();
         show_message(error_text(error));
         return;
     }
-    close_wait_form();
-    if (!deleted)
-        return;
     write_journal("Изменение статуса заявки №" + QString::number(request.id) + "; Статус: "
                       + request_status_name(rs_deleted),
                   jt_create);
