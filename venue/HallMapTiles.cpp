@@ -144,7 +144,10 @@ QList<hall_order_row> hall_open_orders(bool game, int object_id)
                                query.value(3).toString(),
                                hall_order_status(query.value(5).toInt(), query.value(6).toInt(),
                                                  query.value(7).toDouble()),
-                               query.value(4).toString()};
+                               query.value(4).toString(),
+                               query.value(5).toInt(),
+                               query.value(6).toInt(),
+                               query.value(7).toDouble()};
     std::stable_sort(rows.begin(), rows.end(), [](const hall_order_row &a, const hall_order_row &b) {
         return number_less(b.number, a.number);
     });

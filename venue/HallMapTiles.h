@@ -49,6 +49,9 @@ struct hall_order_row
     QString client_name;
     QString status2;
     QString note;
+    int closed = 0;
+    int printed = 0;
+    double sum_from_client = 0;
 };
 
 // An open order of the current employee at a table, as the waiter chooses among them.

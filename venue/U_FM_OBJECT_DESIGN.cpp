@@ -74,7 +74,8 @@ TFM_OBJECT_DESIGN::TFM_OBJECT_DESIGN(QWidget *parent)
       grid_orders(hall_grid("grid_orders", {"№", "Клиент", "Статус", "Прим."}, PanelRt)),
       btn_new_order(hall_button("btn_new_order", "Новый счет", PanelRt)),
       btn_show_order(hall_button("btn_show_order", "Просмотреть счет", PanelRt)),
-      btn_journal(hall_button("btn_journal", "Журнал", PanelRt)), chk_hide(new QCheckBox("Скрывать", this)),
+      btn_journal(hall_button("btn_journal", "Журнал", PanelRt)),
+      btn_prepay(hall_button("btn_prepay", "Предоплата", PanelRt)), chk_hide(new QCheckBox("Скрывать", this)),
       panel_info(new QWidget(this)), lbl_employee(new QLabel(panel_info)), lbl_clock(new QLabel(panel_info)),
       panel_design_bar(new QWidget(this)), obj_height(new QLineEdit(panel_design_bar)),
       obj_widht(new QLineEdit(panel_design_bar)),
@@ -90,9 +91,10 @@ TFM_OBJECT_DESIGN::TFM_OBJECT_DESIGN(QWidget *parent)
       btn_view_session(hall_button("btn_view_session", "Просмотреть счет", tab_status)),
       btn_close_planned(hall_button("btn_close_planned", "Закрыть сессию плановым временем", tab_status)),
       btn_close_session(hall_button("btn_close_session", "Закрыть сессию", tab_status)),
+      btn_barcode(hall_button("btn_barcode", "Распечатать штрихКод", tab_status)),
       memo_status(new QTextEdit(tab_status)), chk_end_message(new QCheckBox("Уведомление о закрытии сессии", this)),
       tmr_calc(new QTimer(this)), tmr_auto_close_games(new QTimer(this)), tmr_show_finished_msg(new QTimer(this)),
-      TimerSplash(new QTimer(this)), Timer1(new QTimer(this))
+      TimerSplash(new QTimer(this)), Timer1(new QTimer(this)), tmr_repaint(new QTimer(this))
 {
     setObjectName("FM_OBJECT_DESIGN");
     setWindowTitle("Дизайнер столов");
@@ -192,7 +194,7 @@ void TFM_OBJECT_DESIGN::build_right_panel()
     moves->addWidget(previous);
     moves->addWidget(next);
     layout->addLayout(moves);
-    for (TBigButton *button : {btn_new_order, btn_show_order, btn_journal}) {
+    for (TBigButton *button : {btn_new_order, btn_show_order, btn_prepay, btn_journal}) {
         button->setParent(orders);
         layout->addWidget(button);
     }
@@ -281,6 +283,7 @@ void TFM_OBJECT_DESIGN::apply_mode()
     chk_hide->setVisible(orders);
     panel_info->setVisible(orders);
     btn_journal->setVisible(game);
+    btn_prepay->setVisible(game);
     // The booking journal opens here once it is part of the build.
     btn_journal->setEnabled(false);
     if (orders) {
@@ -480,6 +483,7 @@ void TFM_OBJECT_DESIGN::refresh_orders()
     } catch (const std::exception &error) {
         write_screen_log(error_text(error));
     }
+    shown_orders = rows;
     grid_orders->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const QStringList cells = {rows[row].number, rows[row].client_name, rows[row].status2, rows[row].note};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "venue/HallMapTiles.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPoint>
@@ -20,7 +22,6 @@ class QTableWidget;
 class QTimer;
 class TBigButton;
 class TSmartMessage;
-struct hall_tile_row;
 
 // The order screen as the hall map opens it: mode 0 a new order (at object_id when > 0), otherwise the saved
 // order_id in that interface. Tests stand in for it.
@@ -53,6 +54,9 @@ public slots:
     void tmr_clockTimer();
     // Timed tables ("game", U_FM_OBJECT_DESIGN_GAME.cpp).
     void btn_start_sessionClick();
+    void btn_prepayClick();
+    void btn_barcodeClick();
+    void tmr_repaintTimer();
     void btn_extendClick();
     void btn_view_sessionClick();
     void btn_close_sessionClick();
@@ -142,6 +146,7 @@ private:
     TBigButton *btn_new_order;
     TBigButton *btn_show_order;
     TBigButton *btn_journal;
+    TBigButton *btn_prepay;
     QCheckBox *chk_hide;
     QWidget *panel_info;
     QLabel *lbl_employee;
@@ -169,6 +174,7 @@ private:
     TBigButton *btn_view_session;
     TBigButton *btn_close_planned;
     TBigButton *btn_close_session;
+    TBigButton *btn_barcode;
     QTextEdit *memo_status;
     QCheckBox *chk_end_message;
     QTimer *tmr_calc;
@@ -176,6 +182,8 @@ private:
     QTimer *tmr_show_finished_msg;
     QTimer *TimerSplash;
     QTimer *Timer1;
+    QTimer *tmr_repaint;
+    QList<hall_order_row> shown_orders;
     int FlagSplash = 0;
 };
 

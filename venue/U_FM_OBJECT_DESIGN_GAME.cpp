@@ -22,6 +22,9 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTableWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,14 +97,15 @@ void TFM_OBJECT_DESIGN::build_status_tab(QWidget *tab)
     layout->addWidget(grp_options);
     layout->addWidget(btn_extend);
     layout->addWidget(memo_status, 1);
-    for (TBigButton *button : {btn_view_session, btn_close_planned, btn_close_session})
+    for (TBigButton *button : {btn_view_session, btn_close_planned, btn_close_session, btn_barcode})
         layout->addWidget(button);
     chk_end_message->setObjectName("chk_end_message");
     for (auto [timer, name, interval] : {std::tuple{tmr_calc, "tmr_calc", 60000},
                                          std::tuple{tmr_auto_close_games, "tmr_auto_close_games", 30000},
                                          std::tuple{tmr_show_finished_msg, "tmr_show_finished_msg", 30000},
                                          std::tuple{TimerSplash, "TimerSplash", 500},
-                                         std::tuple{Timer1, "Timer1", 15000}}) {
+                                         std::tuple{Timer1, "Timer1", 15000},
+                                         std::tuple{tmr_repaint, "tmr_repaint", 180000}}) {
         timer->setObjectName(name);
         timer->setInterval(interval);
     }
@@ -117,6 +121,9 @@ void TFM_OBJECT_DESIGN::build_status_tab(QWidget *tab)
     connect(tmr_show_finished_msg, &QTimer::timeout, this, &TFM_OBJECT_DESIGN::tmr_show_finished_msgTimer);
     connect(TimerSplash, &QTimer::timeout, this, &TFM_OBJECT_DESIGN::TimerSplashTimer);
     connect(Timer1, &QTimer::timeout, this, &TFM_OBJECT_DESIGN::Timer1Timer);
+    connect(tmr_repaint, &QTimer::timeout, this, &TFM_OBJECT_DESIGN::tmr_repaintTimer);
+    connect(btn_prepay, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_prepayClick);
+    connect(btn_barcode, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_barcodeClick);
 }
 
 void TFM_OBJECT_DESIGN::apply_game_mode()
@@ -129,6 +136,7 @@ void TFM_OBJECT_DESIGN::apply_game_mode()
         return;
     tmr_auto_close_games->start();
     tmr_show_finished_msg->start();
+    tmr_repaint->start();
 }
 
 void TFM_OBJECT_DESIGN::add_selection_box(QPushButton *tile, int object_id)
@@ -214,7 +222,7 @@ void TFM_OBJECT_DESIGN::show_object_status()
 {
     for (QWidget *control : std::initializer_list<QWidget *>{btn_extend, grp_options, btn_view_session,
                                                              btn_start_session, btn_close_planned, btn_close_session,
-                                                             memo_status})
+                                                             btn_barcode, memo_status})
         control->hide();
     chk_fix_time->setChecked(false);
     chk_fix_time->setEnabled(true);
@@ -233,6 +241,7 @@ void TFM_OBJECT_DESIGN::show_object_status()
         btn_view_session->show();
         btn_close_session->show();
         memo_status->show();
+        btn_barcode->setVisible(print_barcode_session);
         const QDateTime now = venue_clock();
         QString text = status_entry("Время начала: ", session->start.toString(moment_format)) + "<br>";
         if (!session->stop.isValid()) {
@@ -481,4 +490,55 @@ void TFM_OBJECT_DESIGN::tmr_show_finished_msgTimer()
 void TFM_OBJECT_DESIGN::Timer1Timer()
 {
     paused(Timer1, check_posua_lights);
+}
+
+void TFM_OBJECT_DESIGN::btn_prepayClick()
+{
+    const int row = grid_orders->currentRow();
+    QSqlRecord record;
+    if (row >= 0 && row < shown_orders.size()) {
+        const hall_order_row &order = shown_orders[row];
+        for (const auto &[name, value] : {std::pair<QString, QVariant>{"order_id", order.order_id},
+                                          std::pair<QString, QVariant>{"printed", order.printed},
+                                          std::pair<QString, QVariant>{"closed", order.closed},
+                                          std::pair<QString, QVariant>{"sumfromclient", order.sum_from_client}}) {
+            record.append(QSqlField(name, value.metaType()));
+            record.setValue(name, value);
+        }
+    }
+    if (DM_WORK_BASE && DM_WORK_BASE->prePayOrder(record))
+        refresh_orders();
+}
+
+void TFM_OBJECT_DESIGN::btn_barcodeClick()
+{
+    try {
+        const std::optional<hall_session> session = table_session(selected_object());
+        if (session && show_message("Распечатать штрих-код сессии?", "dlg") && DM_PRINT)
+            DM_PRINT->print_tarif_barcode(session->order_id);
+    } catch (const std::exception &error) {
+        show_message(error_text(error));
+    }
+}
+
+void TFM_OBJECT_DESIGN::tmr_repaintTimer()
+{
+    // The redraw rebuilds the tiles: the selection, the tab and the duration come back afterwards.
+    const int table = selected_object();
+    const int tab = PageControl1->currentIndex();
+    const bool fixed = chk_fix_time->isChecked();
+    const QString hours = edt_h_timeout->text();
+    const QString minutes = edt_m_timeout->text();
+    redraw();
+    select_only(table);
+    if (tab == 1 && table > 0) {
+        const QSignalBlocker blocker(PageControl1);
+        PageControl1->setCurrentIndex(1);
+        show_object_status();
+        if (chk_fix_time->isEnabled())
+            chk_fix_time->setChecked(fixed);
+        chk_fix_timeClick();
+    }
+    edt_h_timeout->setText(hours);
+    edt_m_timeout->setText(minutes);
 }

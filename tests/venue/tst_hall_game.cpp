@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -168,6 +169,31 @@ private slots:
         QVERIFY(map.findChild<QPushButton *>("btn_close_planned")->isVisibleTo(&map));
         QVERIFY(map.findChild<QCheckBox *>("chk_fix_time")->isChecked());
         QVERIFY(!map.findChild<QCheckBox *>("chk_fix_time")->isEnabled());
+    }
+
+    void repaint_keeps_selection_data() { TestDatabase::addKinds(); }
+    void repaint_keeps_selection()
+    {
+        HALL_FIXTURE_OPEN();
+        QVERIFY(prepare_tariffs(database));
+        get_object_tarif_id_slot = get_object_tarif_id;
+        QVERIFY(hall.session(2, hall.order("4"), QDateTime()));
+        hall.order("5");
+        TPromptSeam seam;
+        TFM_OBJECT_DESIGN map;
+        map.prepare("game", 0, 0);
+        auto *grid = map.findChild<QTableWidget *>("grid_orders");
+        QCOMPARE(grid->rowCount(), 2);
+        map.findChild<QPushButton *>("obj2")->click();
+        map.tmr_repaintTimer();
+        QCOMPARE(boxes(map), (QList<bool>{false, true, false, false}));
+        auto *tabs = map.findChild<QTabWidget *>("PageControl1");
+        QCOMPARE(tabs->currentIndex(), 1);
+        // With a table selected the orders tab lists that table's orders only.
+        tabs->setCurrentIndex(0);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 0)->text(), QString("4"));
+        QCOMPARE(seam.shown.size(), 0);
     }
 
     void missing_duration_data() { TestDatabase::addKinds(); }
