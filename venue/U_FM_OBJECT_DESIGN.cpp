@@ -13,7 +13,6 @@
 #include "venue/HallMapStyle.h"
 #include "venue/HallMapTiles.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QTextEdit>
@@ -625,10 +624,6 @@ bool show_object_design(const QString &mode, QString &name, int &id, int &servic
                         int order_id)
 {
     auto form = std::make_unique<TFM_OBJECT_DESIGN>();
-    // Opened from a modal dialog (the order operations menu), a polled map would stay blocked behind it; otherwise
-    // it stays modeless, since the order screens it opens are polled too.
-    if (QApplication::activeModalWidget())
-        form->setWindowModality(Qt::ApplicationModal);
     form->prepare(mode, object_id, order_id);
     const int result = show_form_modal(form.get(), true);
     if (result == mr_ok && form->chosen_object() > 0) {

@@ -4,6 +4,7 @@
 #include "core/touch/TouchWidgets.h"
 #include "core/cloud/U_DM_HTTP.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -74,6 +75,11 @@ int show_form_modal(QDialog *form, bool apply_mode)
 int show_form_polled(QDialog *form, bool apply_mode)
 {
     form->setResult(mr_none);
+    // Opened from a modal window, a modeless form would stay blocked behind it and take no input; it stays modeless
+    // otherwise, since the screens it opens are polled in turn.
+    const Qt::WindowModality modality = form->windowModality();
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != form)
+        form->setWindowModality(Qt::ApplicationModal);
     form->show();
     if (apply_mode)
         apply_window_mode(form);
@@ -99,6 +105,7 @@ int show_form_polled(QDialog *form, bool apply_mode)
     if (!polled)
         return mr_close;
     polled->hide();
+    polled->setWindowModality(modality);
     return polled->result();
 }
 

@@ -114,6 +114,38 @@ private slots:
         show_modal = false;
     }
 
+    // A form polled from a modal dialog takes the input (a modeless one stays blocked behind the dialog); alone it
+    // stays modeless, and it is modeless again once it ends.
+    void polled_form_over_a_modal_dialog_data()
+    {
+        QTest::addColumn<bool>("overDialog");
+        QTest::newRow("over a modal dialog") << true;
+        QTest::newRow("alone") << false;
+    }
+
+    void polled_form_over_a_modal_dialog()
+    {
+        QFETCH(bool, overDialog);
+        QDialog dialog;
+        QDialog form;
+        Qt::WindowModality shownAs = Qt::NonModal;
+        QTimer::singleShot(30, &form, [&] {
+            shownAs = form.windowModality();
+            form.done(mr_ok);
+            dialog.done(mr_ok);
+        });
+        if (overDialog)
+            QTimer::singleShot(0, &dialog, [&] { QCOMPARE(show_form_polled(&form, false), int(mr_ok)); });
+        else
+            QTimer::singleShot(0, &form, [&] { QCOMPARE(show_form_polled(&form, false), int(mr_ok)); });
+        if (overDialog)
+            dialog.exec();
+        else
+            QTRY_COMPARE(form.result(), int(mr_ok));
+        QCOMPARE(shownAs, overDialog ? Qt::ApplicationModal : Qt::NonModal);
+        QCOMPARE(form.windowModality(), Qt::NonModal);
+    }
+
     void form_under_seam_data()
     {
         QTest::addColumn<bool>("queued");
