@@ -12,6 +12,7 @@
 #include "venue/HallMapLinks.h"
 #include "venue/HallMapStyle.h"
 #include "venue/HallMapTiles.h"
+#include "venue/U_OF.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -236,12 +237,11 @@ void TFM_OBJECT_DESIGN::build_bottom_bar()
     label1->setObjectName("label1");
     layout->addWidget(label1, 1);
     chk_hide->setObjectName("chk_hide");
-    // Only the waiter's order list turns this on.
-    btn_list_orders->setEnabled(false);
     connect(btn_design_mode, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_design_modeClick);
     connect(btn_auto_place, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_auto_placeClick);
     connect(chk_hide, &QCheckBox::clicked, this, &TFM_OBJECT_DESIGN::chk_hideClick);
     connect(btn_close, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_closeClick);
+    connect(btn_list_orders, &QPushButton::clicked, this, [] { show_of_form(); });
 }
 
 void TFM_OBJECT_DESIGN::prepare(const QString &mode, int object_id, int order_id)

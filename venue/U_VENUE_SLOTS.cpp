@@ -11,11 +11,15 @@
 #include "venue/U_FM_SALON_REGISTER.h"
 #include "venue/U_FM_SELECT_CLIENT.h"
 #include "venue/U_FM_URV.h"
+#include "venue/U_OF.h"
+#include "venue/U_FM_CHAT.h"
 
 void register_venue_slots()
 {
     show_urv_form_slot = show_urv_form;
     show_salon_register_form_slot = show_salon_register_form;
+    show_of_form_slot = show_of_form;
+    show_chat_form_slot = show_chat_form;
     // The hall map, its order-table links and the reads of its timed sessions.
     show_object_design_slot = show_object_design;
     set_object_order_link_slot = set_object_order_link;

@@ -1,6 +1,7 @@
 #include "emulators/backoffice/BackofficeScripts.h"
 
 #include "emulators/backoffice/CashScripts.h"
+#include "emulators/backoffice/ChatScripts.h"
 #include "emulators/backoffice/ClientScripts.h"
 #include "emulators/backoffice/DocumentScripts.h"
 #include "emulators/backoffice/GetDepositScript.h"
@@ -136,6 +137,7 @@ const TScript scripts[] = {
     {"/front/php_local/add_client.php", true, add_client},
     {"/front/php_local/check_certificate.php", true, check_certificate},
     {"/front/php_local/set_gift_points.php", true, set_gift_points},
+    {"/front/php_local/chat.php", true, chat_script},
     {"/company/warehouse/warehouse.php", true, warehouse},
     {"/front/php_local/get_cash_report_data.php", true, get_cash_report_data},
     {"/front/php_local/get_dep_report_data.php", true, get_dep_report_data},

@@ -417,6 +417,18 @@ void seed_requests(TBackofficeTables &tables)
     put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{8, 1, 9}});
 }
 
+// The chat: one message from the chain's second point and one from the account to this point, both unread.
+void seed_chat(TBackofficeTables &tables)
+{
+    using namespace BackofficeSeed;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    put(tables, "chat", {"id", "from_ap", "to_ap", "from_employee", "to_employee", "msg", "dt", "viewed"},
+        {{4400, second_point_id, point_id, QVariant(), QVariant(), "Привет! Пришлите, пожалуйста, два ящика воды.",
+          today + " 09:15:00", 0},
+         {4401, QVariant(), point_id, -3, QVariant(), "Не забудьте закрыть смену до полуночи.", today + " 09:20:00",
+          0}});
+}
+
 }
 
 void BackofficeSeed::seed(TBackofficeStore &store)
@@ -441,4 +453,5 @@ void BackofficeSeed::seed(TBackofficeStore &store)
     seed_clients(tables);
     seed_gifts(tables);
     seed_requests(tables);
+    seed_chat(tables);
 }

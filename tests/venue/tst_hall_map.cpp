@@ -163,7 +163,7 @@ private slots:
         map.findChild<QPushButton *>("btn_show_order")->click();
         map.findChild<QPushButton *>("btn_new_order")->click();
         QCOMPARE(sales.calls, (QStringList{QString("3/%1/0").arg(printed), "0/0/0"}));
-        QVERIFY(!map.findChild<QPushButton *>("btn_list_orders")->isEnabled());
+        QVERIFY(map.findChild<QPushButton *>("btn_list_orders")->isEnabled());
     }
 };
 
