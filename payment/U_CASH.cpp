@@ -110,15 +110,14 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_z_report = add_button("btn_z_report", QStringLiteral("Z-Report"), &TFM_CASH::btn_z_reportClick);
     btn_other_reports =
         add_button("btn_other_reports", QStringLiteral("Другие отчеты"), &TFM_CASH::btn_other_reportsClick);
-    // The booking journal comes with its own screen.
-    btn_journal = add_button("btn_journal", QStringLiteral("Бронирование"), nullptr);
+    btn_journal = add_button("btn_journal", QStringLiteral("Бронирование"), &TFM_CASH::btn_journalClick);
     btn_change_note =
         add_button("btn_change_note", QStringLiteral("Примечание к смене"), &TFM_CASH::btn_change_noteClick);
     btn_chat = add_button("btn_chat", QStringLiteral("Чат"), &TFM_CASH::btn_chatClick);
     btn_up = add_button("btn_up", QStringLiteral("Вверх"), &TFM_CASH::btn_upClick);
     btn_down = add_button("btn_down", QStringLiteral("Вниз"), &TFM_CASH::btn_downClick);
     btn_exit = add_button("btn_exit", QStringLiteral("Выход"), &TFM_CASH::btn_exitClick);
-    btn_journal->setEnabled(false);
+    btn_journal->setEnabled(bool(show_journal_form_slot));
 
     auto *head = new QHBoxLayout;
     head->addWidget(lbl_emp, 1);
@@ -443,6 +442,13 @@ void TFM_CASH::btn_chatClick()
 {
     if (show_chat_form_slot)
         show_chat_form_slot();
+}
+
+void TFM_CASH::btn_journalClick()
+{
+    if (!DM_WORK_BASE->get_pwd_result("pwdclient", "Журнал"))
+        return void(show_message("Не верный пароль!", QString(), true, 1500));
+    show_journal_form_slot("bs");
 }
 
 void TFM_CASH::btn_upClick()

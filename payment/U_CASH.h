@@ -56,6 +56,7 @@ private slots:
     void btn_cashClick();
     void btn_change_noteClick();
     void btn_chatClick();
+    void btn_journalClick();
     void btn_total_reportClick();
     void btn_other_reportsClick();
     void btn_x_reportClick();

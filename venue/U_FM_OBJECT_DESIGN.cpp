@@ -12,6 +12,7 @@
 #include "venue/HallMapLinks.h"
 #include "venue/HallMapStyle.h"
 #include "venue/HallMapTiles.h"
+#include "venue/U_FM_JOURNAL.h"
 #include "venue/U_OF.h"
 
 #include <QCheckBox>
@@ -214,6 +215,8 @@ void TFM_OBJECT_DESIGN::build_right_panel()
     connect(next, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_nextClick);
     connect(btn_new_order, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_new_orderClick);
     connect(btn_show_order, &QPushButton::clicked, this, &TFM_OBJECT_DESIGN::btn_show_orderClick);
+    // The timed tables' journal asks no password.
+    connect(btn_journal, &QPushButton::clicked, this, [] { show_journal_form("game"); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFM_OBJECT_DESIGN::PageControl1Change);
 }
 
@@ -283,8 +286,6 @@ void TFM_OBJECT_DESIGN::apply_mode()
     panel_info->setVisible(orders);
     btn_journal->setVisible(game);
     btn_prepay->setVisible(game);
-    // The booking journal opens here once it is part of the build.
-    btn_journal->setEnabled(false);
     if (orders) {
         lbl_employee->setText("Сотрудник: " + current_emp_name);
         tmr_clockTimer();

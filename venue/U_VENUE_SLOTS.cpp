@@ -7,6 +7,7 @@
 #include "venue/HallMapSessions.h"
 #include "venue/U_FM_CERTIFICATE_CHECK.h"
 #include "venue/U_FM_GIFT.h"
+#include "venue/U_FM_JOURNAL.h"
 #include "venue/U_FM_OBJECT_DESIGN.h"
 #include "venue/U_FM_SALON_REGISTER.h"
 #include "venue/U_FM_SELECT_CLIENT.h"
@@ -29,6 +30,7 @@ void register_venue_slots()
     get_object_tarif_id_slot = get_object_tarif_id;
     clear_session_finished_flag_slot = delete_session_finished_flag;
     check_posua_lights_slot = check_posua_lights;
+    show_journal_form_slot = [](const QString &mode) { show_journal_form(mode); };
     register_client_slots();
 }
 

@@ -2,6 +2,7 @@
 // and ended table time.
 #include "core/mainwin/U_MAIN.h"
 
+#include "core/mainwin/BookingReminders.h"
 #include "core/database/ConnectionStatements.h"
 #include "core/point/PointNotices.h"
 #include "core/point/U_CONFIG.h"
@@ -12,6 +13,11 @@
 bool reservation_reminders_on = true;
 bool tariff_end_notices_on = true;
 std::function<QDateTime()> main_window_clock = [] { return QDateTime::currentDateTime(); };
+
+void switch_reservation_reminders_on()
+{
+    reservation_reminders_on = true;
+}
 
 namespace {
 
