@@ -3,6 +3,10 @@
 #include "payment/PaymentLibraries.h"
 #include "payment/U_DM_WEB_KASSA.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 QString load_web_kassa_dll(const QString &dll_path, TWebKassaEntries &entries)
 {
     entries = TWebKassaEntries();
@@ -19,4 +23,9 @@ QString load_web_kassa_dll(const QString &dll_path, TWebKassaEntries &entries)
     entries.z_report_80 = library->entry<web_kassa_report_t>(WEB_KASSA_Z_REPORT_80_NAME);
     entries.z_report_58 = library->entry<web_kassa_report_t>(WEB_KASSA_Z_REPORT_58_NAME);
     return QString();
+}
+
+QByteArray library_number(const QVariant &value)
+{
+    return QByteArray::number(std::fabs(value.toString().toDouble()), 'f', QLocale::FloatingPointShortest);
 }

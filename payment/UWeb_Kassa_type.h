@@ -2,7 +2,9 @@
 
 #include "platform/web_kassa.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 // The online fiscal library "WEB_Kassa.dll" of the program folder: its entries as one load resolved them, a
 // missing one nullptr.
@@ -22,3 +24,7 @@ struct TWebKassaEntries
 // "Не удалось загрузить библиотеку WEB_Kassa.dll" without the file, "Ошибка при загрузке библиотеки WEB_Kassa.dll"
 // CR LF and the loader's text for a file that does not load.
 QString load_web_kassa_dll(const QString &dll_path, TWebKassaEntries &entries);
+
+// A query's number as the fiscal libraries take it: absolute, shortest, a point before the decimals ("2.000" gives
+// "2").
+QByteArray library_number(const QVariant &value);

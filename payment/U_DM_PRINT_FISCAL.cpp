@@ -9,6 +9,7 @@
 #include "payment/AtolRegister.h"
 #include "payment/RegisterLock.h"
 #include "payment/ShtrihRegister.h"
+#include "payment/UPrintDriver_type.h"
 #include "payment/U_DM_WEB_KASSA.h"
 #include "platform/DeviceDrivers.h"
 
@@ -43,8 +44,10 @@ void TDM_PRINT::print_fiscal_check(int order_id, const QString &operation, QStri
         case 99:
             result = DM_WEB_KASSA ? DM_WEB_KASSA->printCheckWebKassa_dll(order_id, operation) : web_kassa_not_loaded;
             break;
+        case 100:
+            result = print_check_on_print_driver(order_id, operation);
+            break;
         default:
-            // The print-driver library registers nothing here.
             break;
         }
     } catch (const std::exception &error) {

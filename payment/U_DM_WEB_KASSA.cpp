@@ -6,6 +6,7 @@
 #include "core/cloud/U_DM_HTTP.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/point/ExtensionUnit.h"
+#include "core/point/U_CONFIG.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "payment/OrderPrintQueries.h"
 #include "payment/UWeb_Kassa_type.h"
@@ -14,25 +15,31 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
-
-#include <cmath>
-
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <QSqlQuery>
+#include <QUrl>
 
 TDM_WEB_KASSA *DM_WEB_KASSA = nullptr;
 
 namespace {
 
-// A query's number as the library takes it: absolute, shortest, a point before the decimals ("2.000" gives "2").
-QByteArray web_kassa_number(const QVariant &value)
+// The page of the report text while the reports folder has no template for it: 80 mm of endless paper, one memo.
+// Credentials leave this machine only encrypted.
+bool password_may_go_to(const QUrl &address)
 {
-    return QByteArray::number(std::fabs(value.toString().toDouble()), 'f', QLocale::FloatingPointShortest);
+    if (address.scheme() == "https")
+        return !address.host().isEmpty();
+    if (address.scheme() != "http")
+        return false;
+    const QHostAddress host(address.host());
+    return address.host() == "localhost" || (!host.isNull() && host.isLoopback());
 }
 
-// The page of the report text while the reports folder has no template for it: 80 mm of endless paper, one memo.
 ReportTemplate built_in_xz_page()
 {
     ReportCell memo;
@@ -72,9 +79,9 @@ QString TDM_WEB_KASSA::printCheckWebKassa_dll(int order_id, const QString &type_
     QSqlQuery lines = order_lines_print_sql(order_id, con);
     while (lines.next())
         position_texts << QList<QByteArray>{
-            web_kassa_number(lines.value("count")),   web_kassa_number(lines.value("price")),
-            lines.value("item_name").toString().toUtf8(), web_kassa_number(lines.value("group_discount")),
-            web_kassa_number(lines.value("group_service"))};
+            library_number(lines.value("count")),   library_number(lines.value("price")),
+            lines.value("item_name").toString().toUtf8(), library_number(lines.value("group_discount")),
+            library_number(lines.value("group_service"))};
     QList<QByteArray> payment_texts;   // sum and kind by turns
     const int type_pay = header.value("type_pay").toInt();
     if (type_pay == -1) {
@@ -86,9 +93,9 @@ QString TDM_WEB_KASSA::printCheckWebKassa_dll(int order_id, const QString &type_
                                      "WHERE t.orderid=? ORDER BY t.id",
                                      {order_id});
         while (shares.next())
-            payment_texts << web_kassa_number(shares.value("sum")) << shares.value("kind").toString().toUtf8();
+            payment_texts << library_number(shares.value("sum")) << shares.value("kind").toString().toUtf8();
     } else
-        payment_texts << web_kassa_number(header.value("total_sum")) << QByteArray::number(type_pay);
+        payment_texts << library_number(header.value("total_sum")) << QByteArray::number(type_pay);
     if (payment_texts.isEmpty() || payment_texts.contains(QByteArray())) {
         show_message(QStringLiteral("Не фискальный способ оплаты!"), QString(), true, 5000);
         return QStringLiteral("ok");
@@ -190,6 +197,50 @@ void TDM_WEB_KASSA::print_xz_report(const QString &font, const QString &size, co
             show_message(error_text(error));
         }
     });
+}
+
+bool TDM_WEB_KASSA::getWebKassaToken(const QString &login, const QString &password)
+{
+    const QSqlDatabase con = DM_BASE->dbConnect();
+    QString domen = DM_BASE->get_option("web_kassa_domen", web_kassa_domen, con);
+    while (domen.endsWith('/'))
+        domen.chop(1);
+    const QUrl address(domen + "/api/Authorize");
+    if (!password_may_go_to(address)) {
+        show_message(QStringLiteral("Адрес WebKassa должен начинаться с https://"));
+        return false;
+    }
+    if (!DM_HTTP)
+        return false;
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"Login", login}, {"Password", password}}).toJson(QJsonDocument::Compact);
+    const QString reply = DM_HTTP->postQueryWebKassa(address.toString(), QString::fromUtf8(body), 10000);
+    QJsonParseError parse_error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &parse_error);
+    if (parse_error.error != QJsonParseError::NoError) {
+        write_screen_log("Попытка получить токен пользователя... " + parse_error.errorString());
+        return false;
+    }
+    const QJsonObject answer = document.object();
+    if (!answer.value("Data").isObject()) {
+        if (answer.value("Errors").isArray())
+            showWebKassaErrors(answer.value("Errors").toArray(), QStringLiteral("show"));
+        return false;
+    }
+    const QJsonObject data = answer.value("Data").toObject();
+    if (!data.contains("Token")) {
+        show_message("Не удалось получить токен!\r\n" + reply);
+        return false;
+    }
+    try {
+        DM_BASE->store_option("web_kassa_token", data.value("Token").toString(), con);
+        DM_BASE->store_option("web_kassa_login", login, con);
+        DM_BASE->store_option("web_kassa_password", password, con);
+    } catch (const std::exception &error) {
+        report_error(error);
+        return false;
+    }
+    return true;
 }
 
 QString TDM_WEB_KASSA::getWebKassaErrorText(int code)

@@ -29,6 +29,11 @@ public:
     // for printing on the printer of the role "final": "ok" or why not.
     QString getXZReport_dll(const QString &report_type);
 
+    // Asks the service at the option web_kassa_domen for the account's token ("api/Authorize") and stores the
+    // token, the login and the password (both kept protected): true when stored. The password goes only to an
+    // https address or to plain http on this machine; any other address is refused with a message.
+    bool getWebKassaToken(const QString &login, const QString &password);
+
     // The service's text for an error code; "error" for a code it does not give.
     static QString getWebKassaErrorText(int code);
     // The service's errors in turn: with type_ "get" their "Code:Text" lines (CR LF after each) are the answer, with

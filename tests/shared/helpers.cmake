@@ -1,7 +1,8 @@
 # Stub libraries of the program folder: for the shared routines' tests the relay board (whole and without its
 # switch entry) and a loyalty plug-in (working and without its entry); for the equipment settings the relay board
 # and the camera library (whole and without its entry); for the payment tests the card terminal, the
-# payment service and a loyalty plug-in answering from a file beside them (and variants without an entry).
+# payment service, a loyalty plug-in and the two fiscal libraries answering from a file beside them (and variants
+# without an entry).
 set(shared_stub_dir ${CMAKE_CURRENT_LIST_DIR}/stubs)
 function(program_stub tests target source)
   add_library(${target} MODULE ${shared_stub_dir}/${source})
@@ -32,3 +33,7 @@ set(web_kassa_stub_tests tst_payment_web_kassa)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa web_kassa_stub.c)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_z58 web_kassa_stub.c WEB_KASSA_WITHOUT_Z58)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_check web_kassa_stub.c WEB_KASSA_WITHOUT_CHECK)
+set(print_driver_stub_tests tst_payment_print_driver)
+program_stub("${print_driver_stub_tests}" stub_print_driver print_driver_stub.c)
+program_stub("${print_driver_stub_tests}" stub_print_driver_no_operation print_driver_stub.c
+             PRINT_DRIVER_WITHOUT_OPERATION)
