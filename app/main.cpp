@@ -14,6 +14,7 @@
 #include "core/mainwin/settings/U_LOCAL_SETTINGS.h"
 #include "orders/U_FM_RELOAD_ORDER.h"
 #include "orders/U_WORK_BASE.h"
+#include "payment/FiscalSettingsSlots.h"
 #include "payment/U_CASH.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_DM_REPORTS.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     register_work_base_slots();
     register_sales_slots();
     register_print_slots();
+    register_fiscal_settings_slots();
     register_pay_form_slots();
     register_cash_slots();
     register_reload_order_slot();

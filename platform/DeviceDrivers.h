@@ -68,6 +68,7 @@ public:
     virtual int PrintReportWithoutCleaning() = 0;   // the X report: the shift's totals, the shift stays open
     virtual int PrintReportWithCleaning() = 0;      // the Z report: the shift's totals cleared, the shift closed
     virtual int WaitForPrinting() = 0;              // the code of the print still pending, 0 when none
+    virtual void ShowProperties() = 0;              // the driver's own settings dialog
 
     virtual int ResultCode() const = 0;
     virtual QString ResultCodeDescription() const = 0;
@@ -122,6 +123,7 @@ public:
     virtual int CashInCome() = 0;    // registers Summ put into the till, in mode 1
     virtual int CashOutCome() = 0;   // registers Summ taken out of the till, in mode 1
     virtual int Report() = 0;         // prints the report of ReportType in its mode
+    virtual void ShowProperties() = 0;   // the driver's own settings dialog
 
     virtual bool SessionOpened() const = 0;   // whether the register's shift is open
     virtual int CheckState() const = 0;   // 0 no check open
@@ -163,6 +165,10 @@ public:
     virtual QString slot124_result_text() = 0;
     virtual void slot131_text(const QString &text) = 0;
     virtual void slot134_feed_lines(int lines) = 0;
+    // The service window's other members: a call with its one argument when the member takes one, and a reading
+    // (taxes 143 to 149, date 75, state 82, time 151).
+    virtual void service_call(int slot, const QVariant &argument = {}) = 0;
+    virtual QVariant service_read(int slot) = 0;
 };
 
 // "DrvDspl.v1_2": the customer display driver, two rows of 20 characters. Its members raise DeviceError.
@@ -236,7 +242,8 @@ std::unique_ptr<IScale> createMassaK(const QString &driver);   // massaK or mass
 //   COM-port register (stix1c): hresult_<slot>: that slot's failing HRESULT (raised); code_after_<slot>: the code
 //                  slot 123 answers after that slot (code_text_<slot> its description); port, rate, access_code
 //                  (where the device answers, defaults 1, 9600, "0000"); close_refused: slot 43 answers a code and
-//                  registers nothing; paper_out: slot 43 registers the check, then answers that the paper ran out
+//                  registers nothing; paper_out: slot 43 registers the check, then answers that the paper ran out;
+//                  read_<slot>: what service_read of that slot answers
 //   display:       <Member>_error: raised by that member (Enable, ClearDispl, EnterStr, FRunStr)
 //   scales:        grams (the weight on the pan, default 0), read_error (raised by ReadWeight when set)
 //   Massa-K:       stable (default 1), connection (where the scales answer; any when unset),
@@ -249,6 +256,11 @@ void clearSettings();
 // The members the simulated Shtrih-SLIM scales were told since they were last cleared ("ShowProperties").
 QStringList scale45Journal();
 void clearScale45Journal();
+
+// The driver names whose ShowProperties was called since they were last cleared; each call also shows the small
+// modal window "driver_properties" naming the driver, closed by its "OK".
+QStringList propertiesJournal();
+void clearPropertiesJournal();
 
 // What the simulated ATOL register has printed since it was last cleared, one entry per line, "<cut>" for a cut.
 QStringList fprnM45Journal();
@@ -311,7 +323,7 @@ QStringList displayRows();
 QStringList displayJournal();
 void clearDisplay();
 
-// A register is one device whatever driver objects are made for it: the workstation holds its lock (drvFR or
+// A register is one device whatever driver objects are made for it: the workstation holds its lock (drvFR, stix1c or
 // fprnM45) for a whole operation, and each simulated member takes it too.
 QRecursiveMutex &registerLock(const QString &driver);
 

@@ -413,6 +413,8 @@ public:
         return resultCode;
     }
 
+    void ShowProperties() override { showSimulatedProperties(DeviceDrivers::drvFR); }
+
     int ResultCode() const override { return resultCode; }
     QString ResultCodeDescription() const override { return description; }
     int ECRMode() const override { return mode; }
@@ -611,6 +613,8 @@ public:
         dev.printReport(x ? QStringLiteral("X") : QStringLiteral("Z"));
         return 0;
     }
+
+    void ShowProperties() override { showSimulatedProperties(DeviceDrivers::fprnM45); }
 
     bool SessionOpened() const override
     {
@@ -814,6 +818,10 @@ void setRegisterClock(const std::function<QDateTime()> &clock)
 
 QRecursiveMutex &registerLock(const QString &driver)
 {
+    if (driver == stix1c) {
+        static QRecursiveMutex portRegister;
+        return portRegister;
+    }
     return device(driver).lock;
 }
 

@@ -199,6 +199,17 @@ public:
 
     void slot134_feed_lines(int value) override { call(134, QString::number(value)); }
 
+    void service_call(int slot, const QVariant &argument) override
+    {
+        call(slot, argument.isValid() ? argument.toString() : QString());
+    }
+
+    QVariant service_read(int slot) override
+    {
+        call(slot);
+        return setting("read_" + QString::number(slot));
+    }
+
 private:
     static Stix1cDevice &dev() { return device(); }
 

@@ -19,6 +19,12 @@ std::function<void()> show_chat_form_slot;
 std::function<void()> show_settings_form_slot;
 std::function<bool()> show_reload_order_form_slot;
 std::function<void()> show_upload_massa_k_form_slot;
+std::function<bool()> show_port_fr_form_slot;
+std::function<QString(const QString &, const QString &)> getFR_iKKMstatus_slot;
+std::function<QString(const QString &)> getIKKMErr_slot;
+std::function<QStringList()> print_driver_settings_slot;
+std::function<void()> senim_login_slot;
+std::function<TKassaRegisterTexts()> web_kassa_login_slot;
 std::function<void(const QString &, const QString &, int)> show_on_display_slot;
 
 std::function<void()> sync_start_slot;

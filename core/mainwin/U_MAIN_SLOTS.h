@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +44,30 @@ extern std::function<void()> show_upload_massa_k_form_slot;
 // Two texts on the customer display (payment), for the order screen and the settings window; empty: nothing shown,
 // as without a display.
 extern std::function<void(const QString &line1, const QString &line2, int two_rows)> show_on_display_slot;
+
+// --- Fiscal register and plug-in settings (payment); an empty slot disables its button ------------------------
+
+// The COM-port register's service window, modal; true only when it closes with OK.
+extern std::function<bool()> show_port_fr_form_slot;
+// The iKKM register's answer to the status check for the address and key ("0" ready), and the text of an answer.
+extern std::function<QString(const QString &ip, const QString &apikey)> getFR_iKKMstatus_slot;
+extern std::function<QString(const QString &code)> getIKKMErr_slot;
+// The print-driver library's own settings dialog: its two-element result ("Error" and the text on failure); empty
+// when the library or its entry is missing. The library is unloaded again on every path.
+extern std::function<QStringList()> print_driver_settings_slot;
+// The payment-service library's login prompt; the library keeps what is typed.
+extern std::function<void()> senim_login_slot;
+// The register data the online fiscal library's login dialog filled, the whole record kept in memory by payment
+// (its login and password are never handed out); all texts empty when the library did not load.
+struct TKassaRegisterTexts
+{
+    QString factory_number;
+    QString ink;
+    QString rnk;
+    QString domain;
+    QString bin;
+};
+extern std::function<TKassaRegisterTexts()> web_kassa_login_slot;
 
 // --- Periodic work, threads and checks ---------------------------------------------------------------------------
 

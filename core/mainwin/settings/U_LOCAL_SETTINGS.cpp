@@ -8,9 +8,11 @@
 #include "core/mainwin/settings/SettingsCameraPage.h"
 #include "core/mainwin/settings/SettingsCookPage.h"
 #include "core/mainwin/settings/SettingsDisplayPage.h"
+#include "core/mainwin/settings/SettingsFiscalPage.h"
 #include "core/mainwin/settings/SettingsGeneralPage.h"
 #include "core/mainwin/settings/SettingsHotKeysPage.h"
 #include "core/mainwin/settings/SettingsLogPage.h"
+#include "core/mainwin/settings/SettingsPluginsPage.h"
 #include "core/mainwin/settings/SettingsPosuaPage.h"
 #include "core/mainwin/settings/SettingsQueries.h"
 #include "core/mainwin/settings/SettingsReceiptPage.h"
@@ -21,6 +23,7 @@
 #include "core/mainwin/settings/SettingsViewPage.h"
 #include "core/mainwin/U_MAIN.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "core/point/ExtensionUnit.h"
 #include "core/point/KeyNames.h"
 #include "core/touch/U_FM_MESSAGE.h"
 #include "core/touch/U_KEY_BOARD.h"
@@ -41,15 +44,6 @@
 TFM_LOCAL_SETTINGS *FM_LOCAL_SETTINGS = nullptr;
 
 namespace {
-
-// Tabs whose pages belong to settings not built yet: they stand, captioned and disabled.
-QWidget *disabled_page(const char *name)
-{
-    auto *page = new QWidget;
-    page->setObjectName(name);
-    page->setEnabled(false);
-    return page;
-}
 
 // A tall page scrolls inside the fixed window.
 QScrollArea *scrolled(QWidget *page)
@@ -79,6 +73,7 @@ TFM_LOCAL_SETTINGS::TFM_LOCAL_SETTINGS(QWidget *parent) : QDialog(parent)
     tab_hot_keys = new TSettingsHotKeysPage;
     tab_logs = new TSettingsLogPage;
     tab_remote = new TSettingsRemotePage;
+    tab_plugins = new TSettingsPluginsPage;
 
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName("PageControl1");
@@ -91,10 +86,9 @@ TFM_LOCAL_SETTINGS::TFM_LOCAL_SETTINGS(QWidget *parent) : QDialog(parent)
     PageControl1->addTab(tab_account, "Настройки аккаунта");
     PageControl1->addTab(tab_hot_keys, "Горячие клавиши");
     PageControl1->addTab(tab_logs, "Логи");
-    PageControl1->addTab(disabled_page("tab_plugins"), "Плагины");
+    PageControl1->addTab(tab_plugins, "Плагины");
     PageControl1->addTab(build_password_tab(), "Пароль для настроек");
     PageControl1->addTab(tab_remote, "Удаленный доступ");
-    PageControl1->setTabEnabled(PageControl1->indexOf(PageControl1->findChild<QWidget *>("tab_plugins")), false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
@@ -110,7 +104,8 @@ QWidget *TFM_LOCAL_SETTINGS::build_equipment_tab()
 {
     PageControl2 = new QTabWidget;
     PageControl2->setObjectName("PageControl2");
-    PageControl2->setTabEnabled(PageControl2->addTab(disabled_page("tab_fiscal"), "Фискальные принтеры"), false);
+    tab_fiscal = new TSettingsFiscalPage;
+    PageControl2->addTab(scrolled(tab_fiscal), "Фискальные принтеры");
     tab_scales = new TSettingsScalesPage;
     tab_display = new TSettingsDisplayPage;
     tab_posua = new TSettingsPosuaPage;
@@ -124,6 +119,12 @@ QWidget *TFM_LOCAL_SETTINGS::build_equipment_tab()
     PageControl2->setCurrentIndex(1);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TFM_LOCAL_SETTINGS::PageControl2Change);
     connect(tab_scales, &TSettingsScalesPage::portsWanted, this, &TFM_LOCAL_SETTINGS::scan_ports);
+    connect(tab_plugins, &TSettingsPluginsPage::printDriverChosen, this, [this](bool ticked) {
+        if (ticked)
+            tab_fiscal->clear_kind();
+        else
+            tab_fiscal->choose_kind(0);
+    });
     return PageControl2;
 }
 
@@ -193,6 +194,7 @@ void TFM_LOCAL_SETTINGS::FormShow()
     tab_display->load();
     tab_video->load();
     tab_cook->load_options();
+    load_fiscal_choice();
     try {
         load_key_names();
     } catch (const std::exception &error) {
@@ -200,6 +202,15 @@ void TFM_LOCAL_SETTINGS::FormShow()
     }
     fill_info_memo();
     PageControl1->setFocus();
+}
+
+void TFM_LOCAL_SETTINGS::load_fiscal_choice()
+{
+    tab_fiscal->load();
+    if (webkassa_plg)
+        tab_fiscal->clear_kind();
+    tab_plugins->load();
+    tab_fiscal->set_atol_panel_visible(which_fr_use == 2);
 }
 
 void TFM_LOCAL_SETTINGS::fill_info_memo()
@@ -227,6 +238,8 @@ void TFM_LOCAL_SETTINGS::PageControl2Change(int index)
     QWidget *page = PageControl2->widget(index);
     if (page == tab_posua || (page == tab_video && tab_scales->old_model_ticked()))
         scan_ports();
+    else if (page->isAncestorOf(tab_fiscal))
+        tab_fiscal->page_shown();
 }
 
 void TFM_LOCAL_SETTINGS::scan_ports()

@@ -10,9 +10,11 @@ class TSettingsAccountPage;
 class TSettingsCameraPage;
 class TSettingsCookPage;
 class TSettingsDisplayPage;
+class TSettingsFiscalPage;
 class TSettingsGeneralPage;
 class TSettingsHotKeysPage;
 class TSettingsLogPage;
+class TSettingsPluginsPage;
 class TSettingsPosuaPage;
 class TSettingsReceiptPage;
 class TSettingsRemotePage;
@@ -50,6 +52,8 @@ private:
     QWidget *build_password_tab();
     QWidget *build_bottom_bar();
     void fill_info_memo();
+    // The fiscal page's boxes and the plug-in rows; the plug-ins may take the fiscal-register kind.
+    void load_fiscal_choice();
     // Fills the port lists of the scales and the light control with the COM ports that open.
     void scan_ports();
 
@@ -63,8 +67,10 @@ private:
     TSettingsHotKeysPage *tab_hot_keys;
     TSettingsLogPage *tab_logs;
     TSettingsRemotePage *tab_remote;
+    TSettingsPluginsPage *tab_plugins;
     QTabWidget *PageControl2;
     TSettingsScalesPage *tab_scales;
+    TSettingsFiscalPage *tab_fiscal;
     TSettingsDisplayPage *tab_display;
     TSettingsPosuaPage *tab_posua;
     TSettingsVideoPage *tab_video;
