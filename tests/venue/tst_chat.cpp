@@ -216,6 +216,11 @@ private slots:
             QVERIFY(database.scalar("SELECT MAX(id) FROM chat").toInt() > 4401);
             const QString dt = database.scalar("SELECT dt FROM chat WHERE id=(SELECT MAX(id) FROM chat)").toString();
             QVERIFY(QDateTime::fromString(dt.left(19).replace('T', ' '), "yyyy-MM-dd hh:mm:ss").isValid());
+            // The back office holds it under that id, for the download to bring back.
+            const QString id = database.scalar("SELECT MAX(id) FROM chat").toString();
+            const QString download =
+                DM_HTTP->postQuery("/front/php_local/getDataToLocal.php", {"type=chat", "syncDt="}, 10000);
+            QVERIFY2(download.contains("\n" + id + ";") && download.contains("Два ящика"), qPrintable(download));
             QVERIFY(input->toPlainText().isEmpty());
             QVERIFY(memo->toPlainText().contains("Два ящика\nводы"));
             QVERIFY(!memo->toPlainText().contains("Сообщение не было отправлено..."));
