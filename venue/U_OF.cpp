@@ -100,6 +100,7 @@ TFM_OF::TFM_OF(QWidget *parent)
     for (int column : {col_number, col_total, col_items})
         grid_of->setItemDelegateForColumn(column, delegate);
     grid_of->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_of->horizontalHeader()->setStretchLastSection(false);
     grid_of->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);

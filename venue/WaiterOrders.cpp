@@ -20,7 +20,7 @@ QString orders_statement(bool sqlite)
     const QString total = sqlite ? QStringLiteral("d.totalsum") : QStringLiteral("ROUND(d.totalsum,2)");
     // The order number is a text: the longer number is the newer one.
     return "SELECT c.name AS client_name, d.id, d.idout AS visible_id, "
-           "CASE WHEN d.printed=0 THEN ? ELSE ? END AS status, COALESCE(o.name,'') AS table_name, "
+           "d.printed, COALESCE(o.name,'') AS table_name, "
            + total
            + " AS total_sum, e.name AS emp_name FROM d_order d "
              "LEFT JOIN s_objects o ON o.id=d.objectid LEFT JOIN s_clients c ON c.id=d.clientid "
@@ -62,14 +62,13 @@ QList<waiter_order_row> waiter_open_orders(int shift_id, int employee_id, bool f
 {
     const QSqlDatabase db = DM_BASE->dbConnect();
     QList<waiter_order_row> rows;
-    QSqlQuery orders = run_query(db, orders_statement(is_sqlite(db)),
-                                 {QStringLiteral("Открыт"), QStringLiteral("Распечатан"), shift_id, employee_id});
+    QSqlQuery orders = run_query(db, orders_statement(is_sqlite(db)), {shift_id, employee_id});
     while (orders.next()) {
         waiter_order_row row;
         row.client_name = orders.value(0).toString();
         row.id = orders.value(1).toInt();
         row.visible_id = orders.value(2).toString();
-        row.status = orders.value(3).toString();
+        row.status = orders.value(3).toInt() == 0 ? QStringLiteral("Открыт") : QStringLiteral("Распечатан");
         row.table_name = orders.value(4).toString();
         row.total_sum = orders.value(5).toString();
         row.emp_name = orders.value(6).toString();

@@ -6,8 +6,10 @@
 #include "core/database/U_DM_BASE.h"
 #include "core/point/U_CONFIG.h"
 #include "venue/HallMapLinks.h"
+#include "venue/U_FM_OBJECT_DESIGN.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 // A point's hall: locations 1 "Зал" and 2 "Терраса", tables 1 to 4 (3 and 4 on the terrace) with tiles, an open
 // shift, employee 5 Данияр signed in and employee 6 Ольга, the cash client 1 and client 3; the venue's clock
@@ -106,3 +108,21 @@ private:
     TEST_DATABASE_OPEN(database);                                                                                \
     HallFixture hall(database);                                                                                  \
     QVERIFY2(hall.prepare(), qPrintable(database.lastError()))
+
+// The order screen's calls as the venue's windows made them: "mode/order/table".
+struct SalesStandIn
+{
+    QStringList calls;
+    bool close_waiter = false;
+    decltype(hall_sales_form) previous = hall_sales_form;
+
+    SalesStandIn()
+    {
+        hall_sales_form = [this](int mode, bool &close, int order_id, int object_id) {
+            calls << QString("%1/%2/%3").arg(mode).arg(order_id).arg(object_id);
+            close = close_waiter;
+            return order_id;
+        };
+    }
+    ~SalesStandIn() { hall_sales_form = previous; }
+};

@@ -12,24 +12,6 @@
 
 namespace {
 
-// The order screen's calls as the hall map made them: "mode/order/table".
-struct SalesStandIn
-{
-    QStringList calls;
-    bool close_waiter = false;
-    decltype(hall_sales_form) previous = hall_sales_form;
-
-    SalesStandIn()
-    {
-        hall_sales_form = [this](int mode, bool &close, int order_id, int object_id) {
-            calls << QString("%1/%2/%3").arg(mode).arg(order_id).arg(object_id);
-            close = close_waiter;
-            return order_id;
-        };
-    }
-    ~SalesStandIn() { hall_sales_form = previous; }
-};
-
 QPushButton *tile(TFM_OBJECT_DESIGN &map, int object_id)
 {
     return map.findChild<QPushButton *>("obj" + QString::number(object_id));
