@@ -39,7 +39,8 @@ QString stub_folder(const QString &root, const QString &installed, const QString
             return QString();
     }
     QFile answers(folder + "/PrintDriver.answer");
-    if (!answers.open(QIODevice::WriteOnly) || answers.write(("ExtPrintDriverOperation\t" + reply + '\n').toUtf8()) <= 0)
+    const QByteArray line = ("ExtPrintDriverOperation\t" + reply + '\n').toUtf8();
+    if (!answers.open(QIODevice::WriteOnly) || answers.write(line) <= 0)
         return QString();
     return folder;
 }
@@ -92,17 +93,18 @@ private slots:
         for (const QString &kind : TestDatabase::kinds()) {
             // MySQL writes the line's price with its two decimals; counts and sums go shortest.
             const QString cents = kind == "sqlite" ? "" : ".00";
-            const QStringList pair{"1) Суп", "     150" + cents + " x 2 = " + QString(14 - cents.size(), '.') + "300",
-                                   dashes, "ВСЕГО: 300", "ИТОГ: 300"};
-            const QStringList soup_and_tea{"1) Суп", "     400" + cents + " x 2 = " + QString(14 - cents.size(), '.') + "800",
-                                           "2) Чай", "     150" + cents + " x 1 = " + QString(14 - cents.size(), '.') + "150",
-                                           dashes};
+            // Fourteen dots after a price without decimals make the amount line 32 characters wide.
+            const QString dots(14 - cents.size(), '.');
+            const QStringList pair{"1) Суп", "     150" + cents + " x 2 = " + dots + "300", dashes, "ВСЕГО: 300",
+                                   "ИТОГ: 300"};
+            const QStringList soup_and_tea{"1) Суп", "     400" + cents + " x 2 = " + dots + "800", "2) Чай",
+                                           "     150" + cents + " x 1 = " + dots + "150", dashes};
             const QString pair_settings = QStringLiteral("settings|0|0|300|300|");
             TestDatabase::newRow(kind, "150 x 2") << "150 x 2" << STUB_PRINT_DRIVER << true << number_reply << "ok"
                                                   << pair << pair_settings << true;
             TestDatabase::newRow(kind, "a long line has no dots")
                 << "long" << STUB_PRINT_DRIVER << true << number_reply << "ok"
-                << QStringList{"1) Суп", "     123456789.5" + QString(kind == "sqlite" ? "" : "0") + " x 1 = 123456789.5",
+                << QStringList{"1) Суп", "     123456789.5" + cents.mid(2) + " x 1 = 123456789.5",
                                dashes, "ВСЕГО: 123456789.5", "ИТОГ: 123456789.5"}
                 << "settings|0|0|123456789.5|123456789.5|" << true;
             TestDatabase::newRow(kind, "refund")
@@ -139,9 +141,7 @@ private slots:
         program_dir = stub_folder(environment.programDir(), installed, reply);
         QVERIFY(!program_dir.isEmpty());
         if (!table)
-            QVERIFY(database.exec("DROP TABLE d_ofd_numbers")
-                    && database.exec("CREATE VIEW d_ofd_numbers AS SELECT 0 AS id, 0 AS order_id, '' AS ofd_number, "
-                                     "'' AS cash_type"));
+            QVERIFY(FiscalFixture::refuse_fiscal_numbers(database));
         order_header_struct header;
         if (order == "150 x 2" || order == "long") {
             header = OrderFixture::header();
@@ -193,16 +193,10 @@ private slots:
             QCOMPARE(arguments.last(), settings + lines.value(lines.size() - 2));
         }
         QCOMPARE(shown_texts(seam).filter("Ошибка при попытке сохранить номер ОФД в базе!\r\n").size(), table ? 0 : 1);
-        if (!table)
-            return;
-        QSqlQuery rows = run_query(DM_BASE->dbConnect(), "SELECT order_id, ofd_number, cash_type FROM d_ofd_numbers");
-        QCOMPARE(rows.next(), stored);
-        if (stored) {
-            QCOMPARE(rows.value(0).toInt(), header.id);
-            QCOMPARE(rows.value(1).toString(), QString("800451"));
-            QCOMPARE(rows.value(2).toString(), QString("PrintDriver_dt_DPG150"));
-            QVERIFY(!rows.next());
-        }
+        if (table)
+            QCOMPARE(FiscalFixture::fiscal_numbers(), stored ? QStringList{QString::number(header.id)
+                                                                           + "|800451|PrintDriver_dt_DPG150"}
+                                                             : QStringList{});
     }
 
     // Both entries by what the library exports; a library that is not there gives none.

@@ -131,9 +131,7 @@ private slots:
         QVERIFY(!program_dir.isEmpty());
         // A table that takes no rows but still reads.
         if (!table)
-            QVERIFY(database.exec("DROP TABLE d_ofd_numbers")
-                    && database.exec("CREATE VIEW d_ofd_numbers AS SELECT 0 AS id, 0 AS order_id, '' AS ofd_number, "
-                                     "'' AS cash_type"));
+            QVERIFY(FiscalFixture::refuse_fiscal_numbers(database));
         TDM_WEB_KASSA web_kassa;
         DM_WEB_KASSA = &web_kassa;
         order_header_struct header;
@@ -162,15 +160,11 @@ private slots:
         QCOMPARE(shown_texts(seam).filter("Ошибка при попытке сохранить номер ОФД в базе!\r\n").size(), table ? 0 : 1);
         if (!table)
             return;
-        QSqlQuery rows = run_query(DM_BASE->dbConnect(), "SELECT order_id, ofd_number, cash_type FROM d_ofd_numbers");
-        QCOMPARE(rows.next(), stored);
-        if (stored) {
-            QCOMPARE(rows.value(0).toInt(), header.id);
-            QCOMPARE(rows.value(1).toString(), QString("735012"));
-            QCOMPARE(rows.value(2).toString(), QString("web_kassa"));
+        QCOMPARE(FiscalFixture::fiscal_numbers(),
+                 stored ? QStringList{QString::number(header.id) + "|735012|web_kassa"} : QStringList{});
+        if (stored)
             QCOMPARE(DM_BASE->get_option("web_kassa_last_time", QString(), DM_BASE->dbConnect()),
                      QString("27.12.2026 06:00:00"));
-        }
         QCOMPARE(shown_texts(seam).contains("Не фискальный способ оплаты!"), order == "mixed");
     }
 

@@ -62,8 +62,9 @@ private slots:
                 << QStringList{"1:Неверный логин и/или пароль"};
             TestDatabase::newRow(kind, "no Data") << "emulator" << password << R"({"Result":1})" << "200" << false
                                                   << QStringList{};
-            TestDatabase::newRow(kind, "no Token") << "emulator" << password << R"({"Data":{"Id":5}})" << "200"
-                                                   << false << QStringList{"Не удалось получить токен!\r\n{\"Data\":{\"Id\":5}}"};
+            TestDatabase::newRow(kind, "no Token")
+                << "emulator" << password << R"({"Data":{"Id":5}})" << "200" << false
+                << QStringList{"Не удалось получить токен!\r\n{\"Data\":{\"Id\":5}}"};
             TestDatabase::newRow(kind, "not JSON") << "emulator" << password << "<html>502</html>" << "200" << false
                                                    << QStringList{};
             TestDatabase::newRow(kind, "HTTP 500") << "emulator" << password << R"({"Data":{"Token":"x"}})" << "500"

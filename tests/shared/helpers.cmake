@@ -29,11 +29,11 @@ program_stub("${payment_stub_tests}" stub_senim_login_only senim_stub.c SENIM_LO
 program_stub("${payment_stub_tests}" stub_loyalty_file loyalty_file_stub.c)
 program_stub(tst_settings_equipment stub_client_photo client_photo_stub.c)
 program_stub(tst_settings_equipment stub_client_photo_no_entry client_photo_stub.c CLIENT_PHOTO_WITHOUT_ENTRY)
-set(web_kassa_stub_tests tst_payment_web_kassa)
+set(web_kassa_stub_tests tst_payment_web_kassa tst_payment_fiscal_library_payment)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa web_kassa_stub.c)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_z58 web_kassa_stub.c WEB_KASSA_WITHOUT_Z58)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_check web_kassa_stub.c WEB_KASSA_WITHOUT_CHECK)
-set(print_driver_stub_tests tst_payment_print_driver)
+set(print_driver_stub_tests tst_payment_print_driver tst_payment_fiscal_library_payment)
 program_stub("${print_driver_stub_tests}" stub_print_driver print_driver_stub.c)
 program_stub("${print_driver_stub_tests}" stub_print_driver_no_operation print_driver_stub.c
              PRINT_DRIVER_WITHOUT_OPERATION)

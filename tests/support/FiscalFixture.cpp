@@ -8,6 +8,8 @@
 #include "payment/U_DM_PRINT.h"
 #include "platform/DeviceDrivers.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 void new_registers()
@@ -108,6 +110,23 @@ bool FiscalFixture::paid(int order_id)
 {
     QSqlQuery query = run_query(DM_BASE->dbConnect(), "SELECT closed FROM d_order WHERE id=?", {order_id});
     return query.next() && query.value(0).toInt() == 1;
+}
+
+bool FiscalFixture::refuse_fiscal_numbers(TestDatabase &database)
+{
+    return database.exec("DROP TABLE d_ofd_numbers")
+           && database.exec("CREATE VIEW d_ofd_numbers AS SELECT 0 AS id, 0 AS order_id, '' AS ofd_number, "
+                            "'' AS cash_type");
+}
+
+QStringList FiscalFixture::fiscal_numbers()
+{
+    QStringList rows;
+    QSqlQuery query =
+        run_query(DM_BASE->dbConnect(), "SELECT order_id, ofd_number, cash_type FROM d_ofd_numbers ORDER BY id");
+    while (query.next())
+        rows << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()}.join('|');
+    return rows;
 }
 
 QStringList shown_texts(const TPromptSeam &seam)

@@ -31,6 +31,10 @@ public:
     static QString pay(const order_header_struct &header, const QString &operation = "sale");
     // True when the order is stored as paid.
     bool paid(int order_id);
+    // d_ofd_numbers made a view that still reads but takes no rows.
+    static bool refuse_fiscal_numbers(TestDatabase &database);
+    // The rows of d_ofd_numbers, each "order_id|ofd_number|cash_type".
+    static QStringList fiscal_numbers();
 
 private:
     PrintFixture &print;
