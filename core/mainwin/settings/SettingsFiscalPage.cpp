@@ -307,6 +307,8 @@ void TSettingsFiscalPage::btn_cancel_checkClick()
     if (!drv_atol)
         make_drv_atol();
     QMutexLocker locked(&DeviceDrivers::registerLock(DeviceDrivers::fprnM45));
+    // The driver takes no command while it is not connected to the register.
+    drv_atol->setDeviceEnabled(true);
     drv_atol->CancelCheck();
 }
 
