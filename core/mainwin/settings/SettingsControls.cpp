@@ -133,3 +133,12 @@ void run_waiting(const std::function<void()> &work)
     }
     close_wait_form();
 }
+
+void run_guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        write_current_exception_to_error_log();
+    }
+}

@@ -43,5 +43,9 @@ int number_or(const QString &text, int fallback);
 // Puts a library of the program folder in place when it is missing; a failed download goes to the screen log.
 void fetch_library(const QString &file_name);
 
+// Runs a handler of a control; what escapes it goes to the error log as the application's notify() does, since
+// Qt must not unwind through a slot.
+void run_guarded(const std::function<void()> &handler);
+
 // Runs the work under the waiting popup, which closes on every path; an error passes on.
 void run_waiting(const std::function<void()> &work);

@@ -57,17 +57,6 @@ void make_port_driver_once()
         getFR_PORTstatus_slot();
 }
 
-// What escapes a handler goes to the error log as the application's notify() does: Qt must not unwind through a
-// slot.
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        write_current_exception_to_error_log();
-    }
-}
-
 // A masked field of a protected registry value with its "Сохранить": the value is never shown back.
 QWidget *secret_field(const char *name, const QString &label, const QString &setting)
 {
@@ -96,7 +85,7 @@ TSettingsFiscalPage::TSettingsFiscalPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(build_kinds());
     btn_test_driver = add_button(layout, "btn_test_driver", "Тест драйвера");
     connect(btn_test_driver, &QPushButton::clicked, this,
-            [this] { guarded([this] { btn_test_driverClick(); }); });
+            [this] { run_guarded([this] { btn_test_driverClick(); }); });
     add_registry_box(layout, "chk_tax_shtrih", "НДС включен на ШТРИХ ФР", "tax_shtrih");
     add_registry_box(layout, "chk_micro_f", "Использовать Микро-Ф, без печати содержания", "micro-F",
                      [](bool ticked) { use_micro_f = ticked ? 1 : 0; });
@@ -124,7 +113,7 @@ QWidget *TSettingsFiscalPage::build_kinds()
     }
     connect(rg_fr_kind, &QButtonGroup::idToggled, this, [this](int kind, bool checked) {
         if (checked)
-            guarded([this, kind] { kind_changed(kind); });
+            run_guarded([this, kind] { kind_changed(kind); });
     });
     return group;
 }
@@ -150,7 +139,7 @@ QWidget *TSettingsFiscalPage::build_atol()
             &TSettingsFiscalPage::btn_save_indx_ndsClick);
     layout->addWidget(pnl_atol_nds);
     connect(add_button(layout, "btn_cancel_check", "Аннулировать чек"), &QPushButton::clicked, this,
-            [this] { guarded([this] { btn_cancel_checkClick(); }); });
+            [this] { run_guarded([this] { btn_cancel_checkClick(); }); });
     layout->addWidget(secret_field("edt_atol_mode_password", "Пароль режима АТОЛ:", "atol_mode_password"));
     layout->addWidget(secret_field("edt_atol_x_password", "Пароль X-отчёта АТОЛ:", "atol_x_password"));
     return pnl_atol;
@@ -175,7 +164,7 @@ QWidget *TSettingsFiscalPage::build_ikkm()
     btn_test_ikkm->setObjectName("btn_test_ikkm");
     btn_test_ikkm->setEnabled(getFR_iKKMstatus_slot && getIKKMErr_slot);
     layout->addWidget(btn_test_ikkm, 2, 0, 1, 2);
-    connect(btn_test_ikkm, &QPushButton::clicked, this, [this] { guarded([this] { btn_test_ikkmClick(); }); });
+    connect(btn_test_ikkm, &QPushButton::clicked, this, [this] { run_guarded([this] { btn_test_ikkmClick(); }); });
     return pnl_ikkm;
 }
 
@@ -307,6 +296,8 @@ void TSettingsFiscalPage::btn_cancel_checkClick()
     if (!drv_atol)
         make_drv_atol();
     QMutexLocker locked(&DeviceDrivers::registerLock(DeviceDrivers::fprnM45));
+    // The driver takes no command while it is not connected to the register.
+    drv_atol->setDeviceEnabled(true);
     drv_atol->CancelCheck();
 }
 

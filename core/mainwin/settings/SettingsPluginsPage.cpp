@@ -4,6 +4,7 @@
 #include "core/base/RegistrySettings.h"
 #include "core/database/U_DM_BASE.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
+#include "core/mainwin/settings/SettingsControls.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
 #include "core/touch/U_FM_MESSAGE.h"
@@ -19,16 +20,6 @@ namespace {
 const QString kindSetting = QStringLiteral("which_fr_use");
 constexpr int printDriverKind = 100;
 constexpr int webKassaKind = 99;
-
-// What escapes a handler goes to the error log as the application's notify() does.
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        write_current_exception_to_error_log();
-    }
-}
 
 QString service_host()
 {
@@ -58,7 +49,7 @@ TSettingsPluginsPage::TSettingsPluginsPage(QWidget *parent) : QWidget(parent)
                         bool(senim_login_slot));
     static_cast<QVBoxLayout *>(layout())->addStretch();
     connect(chk_print_driver, &QCheckBox::toggled, this,
-            [this](bool ticked) { guarded([this, ticked] { print_driver_box_changed(ticked); }); });
+            [this](bool ticked) { run_guarded([this, ticked] { print_driver_box_changed(ticked); }); });
 }
 
 QCheckBox *TSettingsPluginsPage::add_row(const char *name, const QString &caption, bool enabled, QPushButton **test,
@@ -76,7 +67,7 @@ QCheckBox *TSettingsPluginsPage::add_row(const char *name, const QString &captio
         (*test)->hide();
         row->addWidget(*test);
         QPushButton *button = *test;
-        connect(button, &QPushButton::clicked, this, [run_test] { guarded(run_test); });
+        connect(button, &QPushButton::clicked, this, [run_test] { run_guarded(run_test); });
         connect(box, &QCheckBox::toggled, button, &QPushButton::setVisible);
     }
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
