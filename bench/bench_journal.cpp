@@ -17,11 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-
-#include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -34,19 +30,6 @@ constexpr int runs = 30;
 constexpr int point = 101;
 
 using BenchSupport::print;
-
-double median_ms(const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times << clock.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QString text(int value)
 {
@@ -114,7 +97,7 @@ int run(const TestEnvironment &)
         TPreparedStatement raw(db, "SELECT id,employeeid,objectid,clientid,note,color,dtstart,dtend FROM s_journal "
                                    "WHERE dt_j=? AND idap=?");
         int raw_rows = 0;
-        const double raw_ms = median_ms([&] {
+        const double raw_ms = BenchSupport::median_ms(runs, [&] {
             QSqlQuery &query = raw.run({day.toString("yyyy-MM-dd 00:00:00"), point});
             raw_rows = 0;
             while (query.next())
@@ -127,7 +110,7 @@ int run(const TestEnvironment &)
         journal.show();
         journal.findChild<QComboBox *>("cmb_interval")->setCurrentText("15");
         auto *planner = journal.findChild<TBookingPlanner *>("planner_journal");
-        const double ms = median_ms([&] {
+        const double ms = BenchSupport::median_ms(runs, [&] {
             journal.show_journal();
             planner->repaint();
         });
