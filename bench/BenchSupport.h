@@ -89,6 +89,20 @@ inline void print(const QString &text)
     std::fflush(stdout);
 }
 
+// The median of the runs of the work, in milliseconds.
+inline double median_ms(int runs, const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times << clock.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Seeds the large point and remembers the demo sign-in, so that a run can sign in as the program does.
 inline void prepare_large_point(const char *bench, TestBackoffice &backoffice)
 {

@@ -74,6 +74,9 @@ void seed_point(TBackofficeTables &tables)
          "pwdReportRemains", "pwdReportMaterial", "printorder", "printorderpay", "zreportonclose"},
         {{point_id, "Кафе \"Демо\"", "Кафе \"Демо\"", "г. Алматы, пр. Абая, 10", 1, menu_id, 0, 1, 2, 1, 10, 0, 1, 1,
           1, 1, 1, 1, 1, 1, 1, 3, 1, password, password, password, password, password, password, 1, 1, 1}});
+    // The bookings' day runs from opening to closing.
+    put(tables, "s_automated_point", {"id", "jTimeStart", "jTimeEnd"},
+        {{point_id, "2020-01-01 09:00:00", "2020-01-01 23:00:00"}});
     put(tables, "s_pointurv", {"id", "name", "id_location"}, {{1, "Проходная", 1}});
     put(tables, "s_location", {"id", "name", "pointid"}, {{1, "Зал", point_id}, {2, "Терраса", point_id}});
     // The hall map shows the tables; each has a relay channel of its own, stored numbered from 0.
@@ -107,9 +110,9 @@ void seed_staff(TBackofficeTables &tables)
 {
     using namespace BackofficeSeed;
     put(tables, "s_interfaces", {"id", "name", "value"},
-        {{1, "Кассир", 2}, {2, "Официант", 3}, {3, "Режим продаж", 4}, {4, "Администратор зала", 5}, {5, "Салон", 6},
-         {6, "Регистрация чеков", 7}, {7, "Повар", 8}, {8, "Тарификаторы", 11}, {9, "Заявки", 12},
-         {10, "Фасовка", 14}, {11, "Склад", 18}});
+        {{2, "Кассир", 2}, {3, "Официант", 3}, {4, "Режим продаж", 4}, {5, "Администратор зала", 5}, {6, "Салон", 6},
+         {7, "Регистрация чеков", 7}, {8, "Повар", 8}, {11, "Тарификаторы", 11}, {12, "Заявки", 12},
+         {14, "Фасовка", 14}, {18, "Склад", 18}});
     put(tables, "s_employee", {"id", "name", "isuser", "password", "mark_deleted"},
         {{1, "Айгерим Администратор", 1, employee_code_hash(administrator_code), 0},
          {2, "Данияр Официант", 1, employee_code_hash(waiter_code), 0},
@@ -119,7 +122,7 @@ void seed_staff(TBackofficeTables &tables)
         {{1, 1, first_workplace_id}, {2, 1, second_workplace_id}, {3, 2, first_workplace_id},
          {4, 3, first_workplace_id}});
     put(tables, "t_employee_interface", {"id", "employeeid", "rollid"},
-        {{1, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 2, 2}, {5, 3, 7}, {6, 1, 11}});
+        {{1, 1, 2}, {2, 1, 4}, {3, 1, 5}, {4, 2, 3}, {5, 3, 8}, {6, 1, 18}});
     QStringList rights = {"id", "empid"};
     QVariantList granted = {1, 1};
     for (const char *right :
@@ -272,8 +275,13 @@ void seed_salon(TBackofficeTables &tables)
         {{6, "Алия Мастер", 1, employee_code_hash(BackofficeSeed::specialist_code), 0, 40, 10, 0}});
     put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{5, 6, BackofficeSeed::first_workplace_id}});
     // The specialist claims receipts; the administrator rings them up at the desk on the salon screen.
-    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{7, 6, 6}, {20, 1, 5}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{7, 6, 7}, {20, 1, 6}});
     put(tables, "t_employee_item_service", {"id", "empid", "itemid", "percent"}, {{2, 6, 64, 20}});
+    // A second specialist takes appointments on the booking journal beside the first.
+    put(tables, "s_employee", {"id", "name", "isuser", "password", "mark_deleted"},
+        {{4700, "Сауле Мастер", 1, employee_code_hash(BackofficeSeed::second_specialist_code), 0}});
+    put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{4700, 4700, BackofficeSeed::first_workplace_id}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{4700, 4700, 7}});
 }
 
 // Timed tables: the tariff operator, the billiard tariff's time item and the tables that take it.
@@ -283,7 +291,7 @@ void seed_tariff_station(TBackofficeTables &tables)
     put(tables, "s_employee", {"id", "name", "isuser", "password", "mark_deleted"},
         {{44, "Тимур Оператор", 1, employee_code_hash(tariff_operator_code), 0}});
     put(tables, "t_employee_workplace", {"id", "employeeid", "wpid"}, {{44, 44, first_workplace_id}});
-    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{44, 44, 8}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{44, 44, 11}});
     put(tables, "s_items",
         {"id", "parentid", "isgroup", "name", "articul", "price", "i_printer", "weight", "complex", "isservice",
          "i_useInMenu", "mark_deleted", "measurement"},
@@ -312,7 +320,7 @@ void seed_receipts(TBackofficeTables &tables)
 // scales (the samsa by its item card, with an extra barcode for its labels).
 void seed_packing(TBackofficeTables &tables)
 {
-    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{53, 1, 10}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{53, 1, 14}});
     put(tables, "s_items_plu", {"id", "item_id", "name"}, {{53, 23, "53"}, {54, 21, "54"}});
     put(tables, "s_items", {"id", "plu"}, {{22, 55}});
     put(tables, "s_shtrih", {"id", "itemid", "shtrih"}, {{53, 22, "4870001000530"}});
@@ -414,7 +422,7 @@ void seed_requests(TBackofficeTables &tables)
         {{1, 1, 21, 2, 600, 1200, ""}, {2, 1, 12, 1, 700, 700, ""}, {3, 2, 22, 3, 450, 1350, ""},
          {4, 3, 13, 2, 900, 1800, ""}});
     // The administrator works the requests (interface 12).
-    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{8, 1, 9}});
+    put(tables, "t_employee_interface", {"id", "employeeid", "rollid"}, {{8, 1, 12}});
 }
 
 // The chat: one message from the chain's second point and one from the account to this point, both unread.

@@ -26,8 +26,9 @@ constexpr int second_point_id = 102;
 constexpr const char *administrator_code = "1111";
 constexpr const char *waiter_code = "2222";
 constexpr const char *cook_code = "3333";
-// The salon specialist claims receipts (interface 7) on the first workplace.
+// The salon specialists claim receipts (interface 7) on the first workplace.
 constexpr const char *specialist_code = "6666";
+constexpr const char *second_specialist_code = "4747";
 // The tariff operator runs the timed tables (interface 11) on the first workplace.
 constexpr const char *tariff_operator_code = "4444";
 // The point password of the features that must be protected (unlock, refusal, discount, refund, stock reports).

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(last_table_states(backoffice).size(), 49);
         for (const QString &table : SyncTableSets::download_table_set(0))
             QVERIFY2(db.db().tables().contains(table, Qt::CaseInsensitive), qPrintable(table));
-        QCOMPARE(count(db, "s_employee"), 6);
+        QCOMPARE(count(db, "s_employee"), 7);
         QCOMPARE(count(db, "s_items"), 18);
         QCOMPARE(count(db, "t_menu_items"), 15);
         QCOMPARE(count(db, "s_objects"), 10);
