@@ -3,6 +3,7 @@
 #include "core/base/SessionState.h"
 #include "core/mainwin/U_MAIN_SLOTS.h"
 #include "core/point/ExtensionUnit.h"
+#include "payment/UPrintDriver_type.h"
 #include "payment/USenim_type.h"
 #include "payment/UWeb_Kassa_type.h"
 #include "payment/U_DM_PRINT.h"
@@ -42,4 +43,5 @@ void register_fiscal_settings_slots()
         senim_set_login_data();
     };
     web_kassa_login_slot = web_kassa_login;
+    print_driver_settings_slot = print_driver_settings;
 }

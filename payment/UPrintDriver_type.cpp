@@ -111,6 +111,16 @@ TPrintDriverLibrary load_print_driver_dll(const QString &dll_path)
     return loaded;
 }
 
+QStringList print_driver_settings()
+{
+    const TPrintDriverLibrary driver = load_print_driver_dll(program_dir + "/" PRINT_DRIVER_FILE_NAME);
+    if (!driver.print_driver_setting_op)
+        return {};
+    ProgramTextList answer;
+    driver.print_driver_setting_op(answer.list(), main_window_handle(), 0);
+    return answer.texts;
+}
+
 QString print_check_on_print_driver(int order_id, const QString &operation)
 {
     const TPrintDriverLibrary driver = load_print_driver_dll(program_dir + "/" PRINT_DRIVER_FILE_NAME);

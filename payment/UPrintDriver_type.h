@@ -4,6 +4,7 @@
 #include "platform/print_driver.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,6 +19,10 @@ struct TPrintDriverLibrary
 
 // Loads the library of that Windows-style path and resolves both entries, a missing one nullptr.
 TPrintDriverLibrary load_print_driver_dll(const QString &dll_path);
+
+// The library's own settings dialog: its answer ("Error" and why, or another element 0 and a text for the user);
+// empty without a library that loads or without the entry. The library is unloaded again as the answer comes.
+QStringList print_driver_settings();
 
 // Prints and registers the saved order's check through the library: a sale (operation "sale") or any other
 // operation; the fiscal number goes into d_ofd_numbers on the caller's transaction. "ok" also for a number that

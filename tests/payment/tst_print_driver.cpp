@@ -199,6 +199,31 @@ private slots:
                                                              : QStringList{});
     }
 
+    // The settings test hands over the library's answer and leaves the library unloaded; without a library, nothing.
+    void settings_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QStringList>("answer");
+        QTest::newRow("settings answered") << STUB_PRINT_DRIVER << QStringList{"ok", "Настройки сохранены"};
+        QTest::newRow("settings failed") << STUB_PRINT_DRIVER << QStringList{"Error", "Нет связи с принтером"};
+        QTest::newRow("no library") << "" << QStringList{};
+    }
+    void settings()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QStringList, answer);
+        program_dir = stub_folder(environment.programDir(), installed, QString());
+        QVERIFY(!program_dir.isEmpty());
+        QFile answers(program_dir + "/PrintDriver.answer");
+        QVERIFY(answers.open(QIODevice::Append));
+        answers.write(("ExtSettingPrintOperation\t" + answer.join('\t') + '\n').toUtf8());
+        answers.close();
+        QCOMPARE(print_driver_settings(), answer);
+        if (!installed.isEmpty())
+            QCOMPARE(stub_calls(), QStringList{"ExtSettingPrintOperation\t0"});
+        QVERIFY(!library_mapped(program_dir + "/PrintDriver.so"));
+    }
+
     // Both entries by what the library exports; a library that is not there gives none.
     void loader_data()
     {
