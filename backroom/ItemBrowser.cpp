@@ -69,25 +69,31 @@ bool fill_found(QStandardItemModel &model, int parentid, const bound_statement &
                                    rows.value(9), rows.value(4),
                                    rows.value(5)};
     }
+    return ItemBrowser::show_found(model, parentid, found_rows, price_type, 0);
+}
+
+}
+
+bool ItemBrowser::show_found(QStandardItemModel &model, int parentid, const QList<QVariantList> &found_rows,
+                             int price_type, const QVariant &path_last)
+{
     if (found_rows.isEmpty())
         return false;
-    ItemBrowser::prepare(model);
+    prepare(model);
     if (parentid != 0)
-        append(model, {0, 0, 1, 0, "..", QString(), QString(), 0, 0, 0, 0});
+        append(model, {0, 0, 1, 0, "..", QString(), QString(), 0, 0, 0, path_last});
     const bound_statement path = menu_path_sql(parentid);
     if (!path.sql.isEmpty()) {
         QSqlQuery levels = run_query(connection(), path.sql, path.binds);
         while (levels.next())
             append(model, {levels.value(1), -1, levels.value(3), levels.value(2), levels.value(4), QString(),
-                           QString(), 0, 0, 0, 0});
+                           QString(), 0, 0, 0, path_last});
     }
     for (const QVariantList &row : found_rows)
         append(model, row);
     if (price_type > 0 && DM_WORK_BASE)
         DM_WORK_BASE->reAssignMenuStorePrice(&model, price_type);
     return true;
-}
-
 }
 
 void ItemBrowser::prepare(QStandardItemModel &model)

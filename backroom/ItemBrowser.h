@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -16,6 +17,10 @@ constexpr int search_limit = 60;
 
 // An empty model with the browser's columns.
 void prepare(QStandardItemModel &model);
+// Lays the found rows into the model under ".." and the path down to parentid, with the prices of the chosen type
+// over them; nothing found leaves the model untouched. path_last is the last column of those two kinds of rows.
+bool show_found(QStandardItemModel &model, int parentid, const QList<QVariantList> &found_rows, int price_type,
+                const QVariant &path_last);
 
 // Fills the model for a group (".." and the path rows first unless it is the top level) or for a search text;
 // answers false and leaves the model as it was when nothing is found. Raises on a database error.

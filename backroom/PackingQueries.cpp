@@ -45,14 +45,6 @@ bound_statement menu_condition(ItemBrowser::TSearchType type, const QString &tex
     return {};
 }
 
-void append(QStandardItemModel &model, const QVariantList &values)
-{
-    QList<QStandardItem *> items;
-    for (const QVariant &value : values)
-        items << new QStandardItem(value.toString());
-    model.appendRow(items);
-}
-
 bool fill_menu(QStandardItemModel &model, int parentid, ItemBrowser::TSearchType type, const QString &text,
                int price_type)
 {
@@ -80,23 +72,7 @@ bool fill_menu(QStandardItemModel &model, int parentid, ItemBrowser::TSearchType
                                    rows.value(3).toString(), group ? QString() : rows.value(6).toString(),
                                    rows.value(7), rows.value(8), rows.value(4), QString()};
     }
-    if (found_rows.isEmpty())
-        return false;
-    ItemBrowser::prepare(model);
-    if (parentid != 0)
-        append(model, {0, 0, 1, 0, "..", QString(), QString(), 0, 0, 0, QString()});
-    const bound_statement path = menu_path_sql(parentid);
-    if (!path.sql.isEmpty()) {
-        QSqlQuery levels = run_query(connection(), path.sql, path.binds);
-        while (levels.next())
-            append(model, {levels.value(1), -1, levels.value(3), levels.value(2), levels.value(4), QString(),
-                           QString(), 0, 0, 0, QString()});
-    }
-    for (const QVariantList &row : found_rows)
-        append(model, row);
-    if (price_type > 0 && DM_WORK_BASE)
-        DM_WORK_BASE->reAssignMenuStorePrice(&model, price_type);
-    return true;
+    return ItemBrowser::show_found(model, parentid, found_rows, price_type, QString());
 }
 
 // The digits of a whole number that fits five places, or an empty text.

@@ -138,9 +138,5 @@ int run()
 
 int main(int argc, char **argv)
 {
-    TestEnvironment environment;
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    program_dir = resolve_program_dir();
-    return run();
+    return BenchSupport::run_local(argc, argv, [](const TestEnvironment &) { return run(); });
 }

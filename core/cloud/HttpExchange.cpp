@@ -91,7 +91,12 @@ THttpResult result_of(QNetworkReply *reply, bool timedOut, bool requestSent)
 // restarts it. 0 is no limit of our own.
 struct TIdleLimit
 {
-    explicit TIdleLimit(int ms) : ms(ms) { timer.setSingleShot(true); }
+    explicit TIdleLimit(int ms) : ms(ms)
+    {
+        timer.setSingleShot(true);
+        // A coarse timer may fire 5 % late: a 10 000 ms limit would let a 10 500 ms answer through.
+        timer.setTimerType(Qt::PreciseTimer);
+    }
     void restart()
     {
         if (ms > 0)
