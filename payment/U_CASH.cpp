@@ -117,7 +117,6 @@ TFM_CASH::TFM_CASH(QWidget *parentWidget) : QDialog(parentWidget)
     btn_up = add_button("btn_up", QStringLiteral("Вверх"), &TFM_CASH::btn_upClick);
     btn_down = add_button("btn_down", QStringLiteral("Вниз"), &TFM_CASH::btn_downClick);
     btn_exit = add_button("btn_exit", QStringLiteral("Выход"), &TFM_CASH::btn_exitClick);
-    btn_journal->setEnabled(bool(show_journal_form_slot));
 
     auto *head = new QHBoxLayout;
     head->addWidget(lbl_emp, 1);
@@ -207,6 +206,8 @@ bool TFM_CASH::init_cash_interface()
     }
     btn_x_report->setVisible(use_FR == 1);
     btn_z_report->setVisible(use_FR == 1 && which_fr_use == 99);
+    // The screen is built before the venue fills its slots, so the journal's availability is read on each showing.
+    btn_journal->setEnabled(bool(show_journal_form_slot));
     enable_disable_buttons();
     show_orders(cash_filter_unpaid);
     tmr_time_cashTimer();

@@ -97,6 +97,7 @@ TFM_CREATE_JOURNAL_RECORD::TFM_CREATE_JOURNAL_RECORD(QWidget *parent)
 {
     setObjectName("FM_CREATE_JOURNAL_RECORD");
     setWindowFlag(Qt::FramelessWindowHint);
+    dtpDate->setDisplayFormat("dd.MM.yyyy");
     dtpBeg->setDisplayFormat("hh:mm");
     dtpEnd->setDisplayFormat("hh:mm");
 

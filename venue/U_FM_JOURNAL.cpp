@@ -68,6 +68,7 @@ TFM_JOURNAL::TFM_JOURNAL(QWidget *parent)
     planner_journal->set_title(dictionary_caption(dictionary_list, 2, "ЖУРНАЛ"));
     journal_date->setObjectName("journal_date");
     journal_date->setCalendarPopup(true);
+    journal_date->setDisplayFormat("dd.MM.yyyy");
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton2->setObjectName("SpeedButton2");
     btn_close->setObjectName("btn_close");

@@ -120,8 +120,10 @@ TFM_OBJECT_DESIGN::TFM_OBJECT_DESIGN(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel_info);
     layout->addLayout(middle, 1);
+    // The designer's bar has a row of its own: beside the closing buttons it would not fit a kiosk screen.
+    layout->addWidget(panel_design_bar);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(panel_design_bar, 1);
+    bottom->addStretch(1);
     bottom->addWidget(chk_end_message);
     bottom->addWidget(chk_hide);
     bottom->addWidget(btn_list_orders);
@@ -201,7 +203,16 @@ void TFM_OBJECT_DESIGN::build_right_panel()
     }
     PageControl1->addTab(orders, "Счета");
     build_status_tab(tab_status);
-    PageControl1->addTab(tab_status, "Статус объекта");
+    // The session's controls are many for a narrow panel: smaller captions, and the page scrolls rather than
+    // pushing the map's bottom bar off a kiosk screen.
+    tab_status->setStyleSheet("QPushButton { font-size: 12pt; padding: 10px 4px; }");
+    auto *status_page = new QScrollArea;
+    status_page->setObjectName("status_page");
+    status_page->setWidget(tab_status);
+    status_page->setWidgetResizable(true);
+    status_page->setFrameShape(QFrame::NoFrame);
+    status_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageControl1->addTab(status_page, "Статус объекта");
     auto *panel = new QVBoxLayout(PanelRt);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(PageControl1);

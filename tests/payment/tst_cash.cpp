@@ -334,6 +334,11 @@ private slots:
         QVERIFY(main_part<QPushButton>("btn_close_change", &screen)->isEnabled());
         QVERIFY(main_part<QPushButton>("btn_other_reports", &screen)->isEnabled());
         QVERIFY(!main_part<QPushButton>("btn_journal", &screen)->isEnabled());
+        // The venue fills the journal's slot after the screen was built: the next showing offers it.
+        show_journal_form_slot = [](const QString &) {};
+        screen.init_cash_interface();
+        QVERIFY(main_part<QPushButton>("btn_journal", &screen)->isEnabled());
+        show_journal_form_slot = nullptr;
     }
 
     // Refusals before the dialog: no row, paid, not printed, hall administrator's mode, the employee question.

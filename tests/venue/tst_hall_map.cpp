@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "core/touch/PromptSeam.h"
+#include "core/touch/TouchStyle.h"
 #include "core/touch/WindowPresentation.h"
 #include "venue/U_FM_OBJECT_DESIGN.h"
 
@@ -32,6 +33,29 @@ class TestHallMap : public QObject
     Q_OBJECT
 
 private slots:
+    // A kiosk screen of 1280 x 1024 shows every mode whole: the bottom bar is where the map closes.
+    void fits_the_screen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        // The layout does not depend on the database kind.
+        const QString kind = TestDatabase::kinds().value(0);
+        for (const char *mode : {"use", "of", "game", "create"})
+            QTest::newRow(mode) << kind << QString(mode);
+    }
+    void fits_the_screen()
+    {
+        QFETCH(QString, mode);
+        HALL_FIXTURE_OPEN();
+        // The till's own style sets the sizes of its fonts and buttons.
+        qApp->setStyleSheet(touch_style_sheet());
+        const auto plain_style = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        TFM_OBJECT_DESIGN map;
+        map.prepare(mode, 0, 0);
+        QVERIFY(map.minimumSizeHint().height() <= 1024);
+        QVERIFY(map.minimumSizeHint().width() <= 1280);
+    }
+
     void use_closed_data() { TestDatabase::addKinds(); }
     void use_closed()
     {
