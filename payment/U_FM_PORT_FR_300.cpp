@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,7 +55,19 @@ TFM_PORT_FR_300::TFM_PORT_FR_300(QWidget *parent) : QDialog(parent)
 {
     setObjectName("FM_PORT_FR_300");
     setWindowTitle("ПОРТ ФР-300");
-    auto *layout = new QGridLayout(this);
+    // A technician's window of some sixty controls: compact captions, and it scrolls rather than running off a
+    // kiosk screen, where the answers below would never be seen.
+    setStyleSheet("* { font-size: 11pt; } QPushButton { padding: 6px 8px; } QLineEdit { padding: 3px; }");
+    auto *content = new QWidget;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName("port_fr_page");
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *layout = new QGridLayout(content);
 
     QGridLayout *connect_box = nullptr;
     layout->addWidget(group("Коннект", connect_box), 0, 0);
@@ -85,7 +98,7 @@ TFM_PORT_FR_300::TFM_PORT_FR_300(QWidget *parent) : QDialog(parent)
     });
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName("Memo1");
-    reports->addWidget(Memo1, 0, 1, 6, 1);
+    reports->addWidget(Memo1, 0, 2, 6, 1);
 
     QGridLayout *device = nullptr;
     layout->addWidget(group("Устройство", device), 0, 2);
@@ -317,6 +330,7 @@ void TFM_PORT_FR_300::open_document(Istix_1c &d)
 bool show_port_fr_form()
 {
     TFM_PORT_FR_300 form;
+    maximize_window(&form);
     form.exec();
     // No control of the window closes it with OK.
     return false;

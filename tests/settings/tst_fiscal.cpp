@@ -14,6 +14,7 @@
 #include "core/point/ExtensionUnit.h"
 #include "core/point/U_CONFIG.h"
 #include "core/touch/PromptSeam.h"
+#include "core/touch/TouchStyle.h"
 #include "payment/FiscalSettingsSlots.h"
 #include "payment/U_DM_PRINT.h"
 #include "payment/U_FM_PORT_FR_300.h"
@@ -527,6 +528,26 @@ private slots:
     }
 
     // Each button's calls as the register journals them, then the answer line.
+    // On a 1280 x 1024 kiosk screen in the till's own style the whole window can be reached, and the totals memo
+    // stands beside the report buttons, not over them.
+    void port_window_fits_the_screen()
+    {
+        qApp->setStyleSheet(touch_style_sheet());
+        const auto plain_style = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        TFM_PORT_FR_300 form;
+        QVERIFY(form.minimumSizeHint().height() <= 1024);
+        QVERIFY(form.minimumSizeHint().width() <= 1280);
+        form.resize(1280, 1024);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto place = [&form](const char *name) {
+            QWidget *widget = part<QWidget>(&form, name);
+            return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+        };
+        for (const char *button : {"Button4", "Button9"})
+            QVERIFY2(!place("Memo1").intersects(place(button)), button);
+    }
+
     void port_buttons_data()
     {
         QTest::addColumn<std::function<void(QWidget *)>>("fill");
