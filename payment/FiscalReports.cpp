@@ -53,6 +53,8 @@ QString port_report(bool z)
 {
     if (!DM_PRINT)
         return no_driver;
+    // One hold for the probe and the report, so the object probed is the one that reports.
+    QMutexLocker locked(&DeviceDrivers::registerLock(DeviceDrivers::stix1c));
     const QString status = DM_PRINT->getFR_PORTstatus();
     if (!report_status_ok(status))
         return status;

@@ -11,6 +11,7 @@
 #include "platform/report/ReportData.h"
 
 #include <QDateTime>
+#include <QMutexLocker>
 
 #include <cmath>
 
@@ -145,6 +146,9 @@ private:
 
 QString TDM_PRINT::getFR_PORTstatus()
 {
+    // Held from the object's creation to the disconnect: the settings page and the service window replace the
+    // object only while holding the register.
+    QMutexLocker locked(&DeviceDrivers::registerLock(DeviceDrivers::stix1c));
     try {
         if (!fr_port_driver) {
             fr_port_driver = DeviceDrivers::createStix1c();
@@ -183,6 +187,8 @@ QString TDM_PRINT::getFR_PORTstatus()
 
 QString TDM_PRINT::printOnFR_PORTShtrih(int order_id, const QString &type_)
 {
+    // One hold for the probe and the check, so the object probed is the one that prints.
+    QMutexLocker locked(&DeviceDrivers::registerLock(DeviceDrivers::stix1c));
     const QString status = getFR_PORTstatus();
     if (status != status_ok)
         return status;

@@ -373,36 +373,57 @@ private slots:
         }
     }
 
-    // The print-driver box takes the kind: ticked 100 with no item chosen, cleared kind 0 with its driver; the
-    // next payment then goes to the simulated Shtrih-M.
-    void print_driver_box_data() { TestDatabase::addKinds(); }
+    // The print-driver box takes the kind: ticked 100 with no item chosen, cleared kind 0 with its driver made; the
+    // next payment then goes to the print-driver library or to the simulated Shtrih-M.
+    void print_driver_box_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("printDriver");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "ticked") << "0" << 1 << true;
+            TestDatabase::newRow(kind, "cleared") << "100" << 1 << false;
+            TestDatabase::newRow(kind, "ticked and cleared") << "2" << 2 << false;
+        }
+    }
     void print_driver_box()
     {
+        QFETCH(QString, stored);
+        QFETCH(int, clicks);
+        QFETCH(bool, printDriver);
         FISCAL_FIXTURE_OPEN(0);
-        set_registry_value("which_fr_use", "2");
+        stub_folder(environment.root(), STUB_PRINT_DRIVER, "PrintDriver",
+                    "ExtPrintDriverOperation\tok\t800451\n");
+        set_registry_value("which_fr_use", stored);
+        which_fr_use = stored.toInt();
         const auto window = open_fiscal_page();
         auto *tabs = part<QTabWidget>(window.get(), "PageControl1");
         tabs->setCurrentIndex(tabs->indexOf(part<QWidget>(window.get(), "tab_plugins")));
         auto *box = part<QCheckBox>(window.get(), "chk_print_driver");
-        QVERIFY(part<QWidget>(window.get(), "btn_print_driver_test")->isHidden());
-        click(window.get(), "chk_print_driver");
-        QVERIFY(box->isChecked());
-        QCOMPARE(get_registry_value("which_fr_use", QString()), QString("100"));
-        QCOMPARE(which_fr_use, 100);
-        QCOMPARE(chosen_kind(window.get()), -1);
-        QVERIFY(!part<QWidget>(window.get(), "btn_print_driver_test")->isHidden());
-
+        QCOMPARE(box->isChecked(), stored == "100");
+        QCOMPARE(part<QWidget>(window.get(), "btn_print_driver_test")->isHidden(), stored != "100");
+        // The point started on another kind holds no Shtrih-M object: clearing the box must make it.
         drv_fr.reset();
-        click(window.get(), "chk_print_driver");
-        QCOMPARE(get_registry_value("which_fr_use", QString()), QString("0"));
-        QCOMPARE(which_fr_use, 0);
-        QCOMPARE(chosen_kind(window.get()), 0);
-        QVERIFY(drv_fr);
-        QVERIFY(part<QWidget>(window.get(), "btn_print_driver_test")->isHidden());
+        for (int click_number = 0; click_number < clicks; ++click_number)
+            click(window.get(), "chk_print_driver");
+        const int fiscalKind = printDriver ? 100 : 0;
+        QCOMPARE(box->isChecked(), printDriver);
+        QCOMPARE(get_registry_value("which_fr_use", QString()), QString::number(fiscalKind));
+        QCOMPARE(which_fr_use, fiscalKind);
+        QCOMPARE(chosen_kind(window.get()), printDriver ? -1 : 0);
+        QCOMPARE(bool(drv_fr), !printDriver);
+        QCOMPARE(part<QWidget>(window.get(), "btn_print_driver_test")->isHidden(), !printDriver);
+
         order_header_struct header;
         QVERIFY(fiscal.order(header, FiscalFixture::Pay::cash) > 0);
         QCOMPARE(FiscalFixture::pay(header), QString("ok"));
-        QCOMPARE(DeviceDrivers::registeredChecks(DeviceDrivers::drvFR).size(), 1);
+        QVERIFY(fiscal.paid(header.id));
+        QCOMPARE(stub_calls("PrintDriver").startsWith("ExtPrintDriverOperation\t"), printDriver);
+        QCOMPARE(DeviceDrivers::registeredChecks(DeviceDrivers::drvFR).size(), printDriver ? 0 : 1);
+        QCOMPARE(FiscalFixture::fiscal_numbers(),
+                 printDriver ? QStringList{QString::number(header.id) + "|800451|PrintDriver_dt_DPG150"}
+                             : QStringList{});
     }
 
     // The print-driver test: "Error" shows the library's text after "Ошибка!" with the hand beep, another answer

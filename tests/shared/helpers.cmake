@@ -33,7 +33,7 @@ set(web_kassa_stub_tests tst_payment_web_kassa tst_payment_fiscal_library_paymen
 program_stub("${web_kassa_stub_tests}" stub_web_kassa web_kassa_stub.c)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_z58 web_kassa_stub.c WEB_KASSA_WITHOUT_Z58)
 program_stub("${web_kassa_stub_tests}" stub_web_kassa_no_check web_kassa_stub.c WEB_KASSA_WITHOUT_CHECK)
-set(print_driver_stub_tests tst_payment_print_driver tst_payment_fiscal_library_payment)
+set(print_driver_stub_tests tst_payment_print_driver tst_payment_fiscal_library_payment tst_settings_fiscal)
 program_stub("${print_driver_stub_tests}" stub_print_driver print_driver_stub.c)
 program_stub("${print_driver_stub_tests}" stub_print_driver_no_operation print_driver_stub.c
              PRINT_DRIVER_WITHOUT_OPERATION)
