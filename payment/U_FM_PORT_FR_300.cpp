@@ -67,6 +67,15 @@ TFM_PORT_FR_300::TFM_PORT_FR_300(QWidget *parent) : QDialog(parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    // Without a window manager there is no title bar to close it by.
+    auto *close = new QPushButton("Закрыть");
+    close->setObjectName("btn_close");
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 4, 8, 8);
+    bar->addStretch(1);
+    bar->addWidget(close);
+    outer->addLayout(bar);
     auto *layout = new QGridLayout(content);
 
     QGridLayout *connect_box = nullptr;
@@ -214,7 +223,7 @@ TFM_PORT_FR_300::TFM_PORT_FR_300(QWidget *parent) : QDialog(parent)
     Info = new QPlainTextEdit;
     Info->setObjectName("Info");
     Info->setReadOnly(true);
-    layout->addWidget(Info, 3, 0, 1, 3);
+    layout->addWidget(Info, 1, 2);
 
     std::unique_ptr<Istix_1c> made = DeviceDrivers::createStix1c();
     {

@@ -567,6 +567,11 @@ private slots:
         };
         for (const char *button : {"Button4", "Button9"})
             QVERIFY2(!place("Memo1").intersects(place(button)), button);
+        // The register's answers show without scrolling, and the window can be left by touch.
+        QVERIFY(form.rect().contains(place("Info")));
+        click(&form, "btn_close");
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(!form.isVisible());
     }
 
     void port_buttons_data()
