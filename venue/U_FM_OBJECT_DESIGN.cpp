@@ -187,6 +187,7 @@ void TFM_OBJECT_DESIGN::build_right_panel()
     auto *orders = new QWidget;
     orders->setObjectName("tab_orders");
     auto *layout = new QVBoxLayout(orders);
+    layout->addWidget(build_search_panel(orders));
     grid_orders->setParent(orders);
     layout->addWidget(grid_orders, 1);
     auto *moves = new QHBoxLayout;
@@ -286,6 +287,7 @@ void TFM_OBJECT_DESIGN::apply_mode()
     panel_info->setVisible(orders);
     btn_journal->setVisible(game);
     btn_prepay->setVisible(game);
+    panel_search->setVisible(game);
     if (orders) {
         lbl_employee->setText("Сотрудник: " + current_emp_name);
         tmr_clockTimer();
@@ -477,9 +479,12 @@ void TFM_OBJECT_DESIGN::open_order(int mode, int order_id, int object_id)
 void TFM_OBJECT_DESIGN::refresh_orders()
 {
     const int remembered = grid_orders->currentRow();
+    // The search field holds the barcode of one refresh only.
+    const QString barcode = edt_search->text();
+    edt_search->clear();
     QList<hall_order_row> rows;
     try {
-        rows = hall_open_orders(type_ == QLatin1String("game"), selected_object());
+        rows = hall_open_orders(type_ == QLatin1String("game"), selected_object(), barcode);
     } catch (const std::exception &error) {
         write_screen_log(error_text(error));
     }
@@ -604,6 +609,10 @@ bool TFM_OBJECT_DESIGN::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && (watched == edt_h_timeout || watched == edt_m_timeout)) {
         duration_click(static_cast<QLineEdit *>(watched));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && (watched == edt_search || watched == img_search)) {
+        search_click();
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress && (watched == obj_height || watched == obj_widht)) {
