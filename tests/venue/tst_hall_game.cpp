@@ -5,6 +5,7 @@
 #include "core/base/RegistrySettings.h"
 #include "core/point/ExtensionUnit.h"
 #include "core/touch/PromptSeam.h"
+#include "core/touch/TouchStyle.h"
 #include "core/touch/TouchWidgets.h"
 #include "orders/U_ORDER_SLOTS.h"
 #include "venue/HallMapSessions.h"
@@ -14,7 +15,9 @@
 #include "venue/U_FM_TARIF_WAS_END.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -348,6 +351,44 @@ private slots:
         QTest::mouseClick(map.findChild<QLineEdit *>("edt_m_timeout"), Qt::LeftButton);
         QCOMPARE(seam.shown.size(), 2);
         QCOMPARE(map.findChild<QLabel *>("lbl_sum")->text(), sum);
+    }
+
+    // Under the workstation's own look a tile's caption shows whole: below the badge, clear of the selection box.
+    void tile_caption_fits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("size");
+        for (const QString &kind : TestDatabase::kinds()) {
+            TestDatabase::newRow(kind, "game, placed tile") << "game" << 100;
+            TestDatabase::newRow(kind, "game, default tile") << "game" << 0;
+            TestDatabase::newRow(kind, "waiter, placed tile") << "of" << 100;
+        }
+    }
+    void tile_caption_fits()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, size);
+        HALL_FIXTURE_OPEN();
+        QVERIFY(database.exec("UPDATE t_object_design SET object_h=?, object_w=?", {size, size}));
+        const int order = hall.order("128", HallFixture::waiter, HallFixture::client);
+        QVERIFY(hall.session(2, order, hall.now.addSecs(125 * 60)));
+        QVERIFY(hall.link(2, hall.order("129")));
+        const QString look = qApp->styleSheet();
+        qApp->setStyleSheet(touch_style_sheet());
+        TFM_OBJECT_DESIGN map;
+        map.prepare(mode, 0, 0);
+        QPushButton *tile = map.findChild<QPushButton *>("obj2");
+        tile->ensurePolished();
+        const QSize text = QFontMetrics(tile->font()).size(0, tile->text());
+        const int top = tile->findChild<QLabel *>("badge")->geometry().bottom() + 1;
+        const QCheckBox *box = map.findChild<QCheckBox *>("rg2");
+        const int bottom = box ? box->y() - tile->y() : tile->height() - 2;
+        qApp->setStyleSheet(look);
+        QVERIFY2(mode != "game" || tile->text().contains(" Ост: 2ч. : 5м."), qPrintable(tile->text()));
+        QVERIFY2(text.width() <= tile->width() - 4 && text.height() <= bottom - top,
+                 qPrintable(QString("%1x%2 in %3x%4").arg(text.width()).arg(text.height()).arg(tile->width() - 4)
+                                .arg(bottom - top)));
     }
 
     void relay_check_data() { TestDatabase::addKinds(); }
