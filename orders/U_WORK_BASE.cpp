@@ -221,9 +221,13 @@ double calc_tarif_sum(int object_id, double &avg_price, double &minutes, bool us
         from = date_time_of(session.value(0));
         to = QDateTime::currentDateTime();
     }
+    return tarif_sum(get_object_tarif_id_slot ? get_object_tarif_id_slot(object_id) : 0, avg_price, minutes, from, to);
+}
+
+double tarif_sum(int tarif_id, double &avg_price, double &minutes, const QDateTime &from, const QDateTime &to)
+{
     // A finish before the start is no time at the table.
     const qint64 whole_minutes = from.isValid() && to.isValid() ? qMax<qint64>(0, from.msecsTo(to) / 60000) : 0;
-    const int tarif_id = get_object_tarif_id_slot ? get_object_tarif_id_slot(object_id) : 0;
     const tarif_plan plan = load_tarif_plan(tarif_id);
     double total = 0;
     for (qint64 i = 1; i <= whole_minutes; ++i)

@@ -137,3 +137,5 @@ double tarif_minute_price(const tarif_plan &plan, const QDateTime &at);
 // t_order_object_tarif_link to now; a table without a session gives 0 and leaves avg_price and minutes as they were.
 double calc_tarif_sum(int object_id, double &avg_price, double &minutes, bool use_given_times,
                       const QDateTime &start = QDateTime(), const QDateTime &finish = QDateTime());
+// The price of that tariff from one time to another, as calc_tarif_sum prices a session of it.
+double tarif_sum(int tarif_id, double &avg_price, double &minutes, const QDateTime &from, const QDateTime &to);

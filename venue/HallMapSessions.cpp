@@ -206,6 +206,14 @@ QList<hall_tariff> table_tariffs(int object_id, const QDateTime &now)
     return rows;
 }
 
+int forecast_tarif_id(int object_id, const QDateTime &now)
+{
+    if (const std::optional<hall_session> session = table_session(object_id))
+        return session->tarif_id;
+    const QList<hall_tariff> offered = table_tariffs(object_id, now);
+    return offered.isEmpty() ? 0 : offered.first().id;
+}
+
 QList<hall_game_order> open_unprinted_orders()
 {
     QSqlQuery query = run_query(con(),

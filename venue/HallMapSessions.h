@@ -56,6 +56,9 @@ struct hall_tariff
 };
 // The tariffs of the table that have started by now, earliest first.
 QList<hall_tariff> table_tariffs(int object_id, const QDateTime &now);
+// The tariff a session of the table is priced by: its running session's, else the one the tariff picker offers
+// first now (0 when it offers none).
+int forecast_tarif_id(int object_id, const QDateTime &now);
 
 // An open order of this shift not printed yet, of any employee.
 struct hall_game_order

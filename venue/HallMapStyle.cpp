@@ -3,6 +3,8 @@
 #include "core/touch/TouchWidgets.h"
 #include "venue/HallMapTiles.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -46,12 +48,36 @@ void step_grid(QTableWidget *grid, int step)
     grid->selectRow(std::clamp(grid->currentRow() + step, 0, grid->rowCount() - 1));
 }
 
-QString tile_style(int status, int rounding)
+QString tile_style(int status, int rounding, const QMargins &padding, int font_pixels)
 {
     const hall_status_look &look = hall_status_style(status);
-    return QString("QPushButton{background-color:%1;border:2px solid %2;border-radius:%3px;padding-top:24px;}")
+    return QString("QPushButton{background-color:%1;border:2px solid %2;border-radius:%3px;"
+                   "padding:%4px %5px %6px %7px;font-size:%8px;}")
         .arg(css(look.tile), css(look.border))
-        .arg(std::max(0, rounding));
+        .arg(std::max(0, rounding))
+        .arg(padding.top())
+        .arg(padding.right())
+        .arg(padding.bottom())
+        .arg(padding.left())
+        .arg(font_pixels);
+}
+
+tile_caption_fit fit_tile_caption(const QString &caption, const QFont &base, const QSize &area)
+{
+    constexpr int smallest = 8;
+    QFont font = base;
+    for (int pixels = std::max(smallest, QFontInfo(base).pixelSize()); pixels > smallest; --pixels) {
+        font.setPixelSize(pixels);
+        const QSize text = QFontMetrics(font).size(0, caption);
+        if (text.width() <= area.width() && text.height() <= area.height())
+            return {pixels, caption};
+    }
+    font.setPixelSize(smallest);
+    const QFontMetrics metrics(font);
+    QStringList lines = caption.split('\n');
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, area.width());
+    return {smallest, lines.join('\n')};
 }
 
 QString badge_style(int status)

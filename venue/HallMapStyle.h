@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QMargins>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +19,17 @@ QTableWidget *hall_grid(const char *name, const QStringList &titles, QWidget *pa
 // Moves the grid's current row by step, within its rows.
 void step_grid(QTableWidget *grid, int step);
 
-// A tile of the status (its colours) with that corner rounding.
-QString tile_style(int status, int rounding);
+// A tile of the status (its colours) with that corner rounding, its caption inside that padding (below the badge,
+// clear of the selection box) at that font size.
+QString tile_style(int status, int rounding, const QMargins &padding, int font_pixels);
+// A tile's caption as it fits the area: the largest font size up to the base font's at which all its lines fit, no
+// smaller than a touch screen still shows readably; a line still too wide then ends in "…".
+struct tile_caption_fit
+{
+    int pixels = 0;
+    QString text;
+};
+tile_caption_fit fit_tile_caption(const QString &caption, const QFont &base, const QSize &area);
 // The status badge of a tile, or a badge of these colours and font size.
 QString badge_style(int status);
 QString badge_style(quint32 fill, quint32 border, int point_size);

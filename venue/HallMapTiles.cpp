@@ -121,7 +121,7 @@ QList<hall_tile_row> hall_tile_rows(int location_id)
     return rows;
 }
 
-QList<hall_order_row> hall_open_orders(bool game, int object_id)
+QList<hall_order_row> hall_open_orders(bool game, int object_id, const QString &barcode)
 {
     QString statement = QStringLiteral(
         "SELECT d.id,d.objectid,d.idout,c.name,d.note,d.closed,d.printed,d.sumfromclient FROM d_order d "
@@ -131,7 +131,10 @@ QList<hall_order_row> hall_open_orders(bool game, int object_id)
         statement += QStringLiteral(" LEFT JOIN t_order_object_tarif_link l ON l.order_id=d.id");
     statement += QStringLiteral(" WHERE d.changeid=? AND d.closed=0 AND d.employeeid=?");
     values << DM_BASE->get_change_id() << current_emp_id;
-    if (game && object_id > 0) {
+    if (!barcode.isEmpty()) {
+        statement += QStringLiteral(" AND d.barcode=?");
+        values << barcode;
+    } else if (game && object_id > 0) {
         statement += QStringLiteral(" AND (l.object_id=? OR d.objectid=?)");
         values << object_id << object_id;
     }

@@ -72,8 +72,9 @@ bool hall_object(int object_id, QString &name, int &service_percent);
 // The tiles of a location (all of them when location_id < 0), ordered by name; raises a database error.
 QList<hall_tile_row> hall_tile_rows(int location_id);
 // The current employee's open orders of this shift, newest number first; in "game" those with their session's
-// table, only those of object_id when it is above 0. Raises a database error.
-QList<hall_order_row> hall_open_orders(bool game = false, int object_id = 0);
+// table, only those of object_id when it is above 0, or only those of the barcode when one is given (a ticket names
+// its order wherever it stands). Raises a database error.
+QList<hall_order_row> hall_open_orders(bool game = false, int object_id = 0, const QString &barcode = QString());
 // The current employee's open orders linked to the table; raises a database error.
 QList<hall_table_order> hall_table_orders(int object_id);
 

@@ -42,6 +42,7 @@ std::function<int(int mode, bool &close_waiter, int order_id, int object_id)> ha
 namespace {
 
 constexpr int right_panel_width = 322;
+constexpr int tile_borders = 4;   // 2 px on either side
 constexpr int location_step = 90;
 const QSize location_button_size(120, 80);
 
@@ -58,10 +59,19 @@ quint32 location_shade()
     return quint32(QRandomGenerator::global()->bounded(255)) << 16 | 0xB7u << 8 | 0x9Bu;
 }
 
-// The tile's caption: the table's name and its orders, line by line.
+// The tile's caption: the table's name and its orders, line by line (the last line break starts no line).
 QString tile_caption(const QString &name, const QString &orders_text)
 {
-    return data_caption(QString(name + "\r\n" + orders_text).remove('\r'));
+    QString caption = QString(name + "\r\n" + orders_text).remove('\r');
+    if (caption.endsWith('\n'))
+        caption.chop(1);
+    return caption;
+}
+
+// Where a tile's caption goes: below the badge and, when the tile has one, above the selection box.
+QMargins caption_padding(bool selection_box)
+{
+    return QMargins(4, 26, 4, selection_box ? 33 : 4);
 }
 
 }
@@ -189,6 +199,7 @@ void TFM_OBJECT_DESIGN::build_right_panel()
     auto *orders = new QWidget;
     orders->setObjectName("tab_orders");
     auto *layout = new QVBoxLayout(orders);
+    layout->addWidget(build_search_panel(orders));
     grid_orders->setParent(orders);
     layout->addWidget(grid_orders, 1);
     auto *moves = new QHBoxLayout;
@@ -297,6 +308,7 @@ void TFM_OBJECT_DESIGN::apply_mode()
     panel_info->setVisible(orders);
     btn_journal->setVisible(game);
     btn_prepay->setVisible(game);
+    panel_search->setVisible(game);
     if (orders) {
         lbl_employee->setText("Сотрудник: " + current_emp_name);
         tmr_clockTimer();
@@ -389,7 +401,7 @@ void TFM_OBJECT_DESIGN::remove_tiles()
 QPushButton *TFM_OBJECT_DESIGN::create_tile(const hall_tile_row &row, const QString &orders_text, int status)
 {
     // A plain button: its caption starts below the badge, line by line.
-    auto *tile = new QPushButton(tile_caption(row.name, orders_text), div_objects);
+    auto *tile = new QPushButton(div_objects);
     tile->setAutoDefault(false);
     tile->setFocusPolicy(Qt::NoFocus);
     tile->setObjectName("obj" + QString::number(row.object_id));
@@ -398,7 +410,14 @@ QPushButton *TFM_OBJECT_DESIGN::create_tile(const hall_tile_row &row, const QStr
     const int height = row.height > 0 ? row.height : obj_height->text().toInt();
     const int width = row.width > 0 ? row.width : obj_widht->text().toInt();
     tile->setGeometry(row.x, row.y, width, height);
-    tile->setStyleSheet(tile_style(status, row.shape));
+    // The caption's font shrinks until all its lines show on the tile.
+    const QMargins padding = caption_padding(type_ == QLatin1String("game"));
+    const QSize area(width - tile_borders - padding.left() - padding.right(),
+                     height - tile_borders - padding.top() - padding.bottom());
+    tile->ensurePolished();
+    const tile_caption_fit caption = fit_tile_caption(tile_caption(row.name, orders_text), tile->font(), area);
+    tile->setText(data_caption(caption.text));
+    tile->setStyleSheet(tile_style(status, row.shape, padding, caption.pixels));
     const bool dragging = type_ == QLatin1String("create") && design_mode;
     auto *badge = new QLabel(dragging ? QStringLiteral("Можно двигать") : hall_status_style(status).caption, tile);
     badge->setObjectName("badge");
@@ -488,9 +507,12 @@ void TFM_OBJECT_DESIGN::open_order(int mode, int order_id, int object_id)
 void TFM_OBJECT_DESIGN::refresh_orders()
 {
     const int remembered = grid_orders->currentRow();
+    // The search field holds the barcode of one refresh only.
+    const QString barcode = edt_search->text();
+    edt_search->clear();
     QList<hall_order_row> rows;
     try {
-        rows = hall_open_orders(type_ == QLatin1String("game"), selected_object());
+        rows = hall_open_orders(type_ == QLatin1String("game"), selected_object(), barcode);
     } catch (const std::exception &error) {
         write_screen_log(error_text(error));
     }
@@ -615,6 +637,10 @@ bool TFM_OBJECT_DESIGN::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && (watched == edt_h_timeout || watched == edt_m_timeout)) {
         duration_click(static_cast<QLineEdit *>(watched));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && (watched == edt_search || watched == img_search)) {
+        search_click();
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress && (watched == obj_height || watched == obj_widht)) {

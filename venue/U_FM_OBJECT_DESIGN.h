@@ -57,6 +57,9 @@ public slots:
     void btn_prepayClick();
     void btn_barcodeClick();
     void tmr_repaintTimer();
+    // The barcode search of "game" (U_FM_OBJECT_DESIGN_SEARCH.cpp).
+    void search_click();
+    void btn_searchClick();
     void btn_extendClick();
     void btn_view_sessionClick();
     void btn_close_sessionClick();
@@ -101,6 +104,7 @@ private:
     int selected_object() const;
     void select_only(int object_id);
     void game_tile(int object_id);
+    void show_status_of(int object_id);
     void no_selection();
     void show_object_status();
     int duration_minutes() const;
@@ -108,6 +112,9 @@ private:
     void show_forecast();
     void close_now(bool planned);
     void open_session_order(int order_id, bool as_waiter);
+
+    // The barcode search (U_FM_OBJECT_DESIGN_SEARCH.cpp).
+    QWidget *build_search_panel(QWidget *parent);
 
     // The designer (U_FM_OBJECT_DESIGN_CREATE.cpp).
     void fill_designer_grids();
@@ -184,6 +191,11 @@ private:
     QTimer *Timer1;
     QTimer *tmr_repaint;
     QList<hall_order_row> shown_orders;
+    // The search panel.
+    QWidget *panel_search = nullptr;
+    QLineEdit *edt_search = nullptr;
+    QLabel *img_search = nullptr;
+    TBigButton *btn_search = nullptr;
     int FlagSplash = 0;
 };
 

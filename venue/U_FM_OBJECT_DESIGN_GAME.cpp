@@ -190,6 +190,11 @@ void TFM_OBJECT_DESIGN::game_tile(int object_id)
         show_message(error_text(error));
         return;
     }
+    show_status_of(object_id);
+}
+
+void TFM_OBJECT_DESIGN::show_status_of(int object_id)
+{
     select_only(object_id);
     if (PageControl1->currentIndex() == 1)
         show_object_status();
@@ -250,6 +255,8 @@ void TFM_OBJECT_DESIGN::show_object_status()
             grp_options->show();
             chk_fix_time->setChecked(true);
             chk_fix_time->setEnabled(false);
+            // The extension's duration is typed into the fields, whatever a free table left them.
+            chk_fix_timeClick();
             btn_extend->show();
             text += status_entry("Время окончания: ", session->stop.toString(moment_format)) + "<br>"
                     + status_entry("Текущее время: ", now.toString(moment_format)) + "<br>"
@@ -309,8 +316,13 @@ void TFM_OBJECT_DESIGN::show_forecast()
         return;
     const QDateTime now = venue_clock();
     try {
+        // A free table has no session to name the tariff: the one its start would offer prices the forecast.
+        double average = 0;
+        double minutes = 0;
+        const int table = selected_object();
         lbl_sum->setText("Сумма: "
-                         + QString::number(session_price(selected_object(), now, now.addSecs(60LL * duration_minutes()))));
+                         + QString::number(tarif_sum(forecast_tarif_id(table, now), average, minutes, now,
+                                                     now.addSecs(60LL * duration_minutes()))));
     } catch (const std::exception &error) {
         show_message(error_text(error));
     }
