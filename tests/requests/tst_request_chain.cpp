@@ -135,6 +135,66 @@ private:
         return stored(backoffice, "df_request", new_request, "closed");
     }
 
+    // The operator's new request: Anna from the client picker, two coffees and a croissant from the pane; the
+    // object name of the picker that came up, empty when the editor did not close with the request created.
+    QString create_request()
+    {
+        QString picker;
+        ModalDriver<TFM_REQUEST> editor("FM_REQUEST", [&](TFM_REQUEST *form) {
+            QCoreApplication::processEvents();
+            ModalDriver<QDialog> clients("FM_SELECT_CLIENT",
+                                         [](QDialog *window) { pick_client(window, "Иванова Анна"); });
+            tap(form, "img_client");
+            picker = clients.seen;
+            main_part<QPlainTextEdit>("edt_note", form)->setPlainText("Позвонить за час");
+            main_part<QDateTimeEdit>("dtp_date", form)
+                ->setDateTime(QDateTime(QDate::currentDate().addDays(1), QTime(18, 30)));
+            seam->queue(TPromptAnswer::chosen(0));
+            tap(form, "img_ap");
+            main_part<QTabWidget>("pages", form)->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            seam->queue(TPromptAnswer::typed("2"));
+            tap(form, "menu_button_1");
+            tap(form, "menu_button_0");
+            seam->queue(TPromptAnswer::typed("1"));
+            tap(form, "menu_button_2");
+            tap(form, "btn_create");
+        });
+        return show_request_form(0) ? picker : QString();
+    }
+
+    // What the editor and the order screen showed of a request made into an order.
+    struct order_made
+    {
+        bool closed = false;   // the editor closed with OK
+        QStringList editor;    // its client, then its lines
+        QString screen;        // the object name of the order screen that came up
+        QString client;        // the order screen's client
+        int client_id = 0;
+        QStringList lines;     // the order screen's lines, "name xcount"
+    };
+
+    // The request read in the editor and made into an order by "Создать счет" on the order screen, left by
+    // "Выход", which saves it.
+    order_made make_order(int request_id)
+    {
+        order_made made;
+        ModalDriver<TFM_REQUEST> reader("FM_REQUEST", [&](TFM_REQUEST *form) {
+            made.editor << main_part<QLineEdit>("edt_client", form)->text() << grid_rows(form, "rgrid");
+            made.screen = on_order_screen(
+                [&](TFM_SALES *sales) {
+                    made.client = main_part<QLineEdit>("edt_client", sales)->text();
+                    made.client_id = sales->order_header.client_id;
+                    for (const order_table_struct &line : sales->order_table)
+                        made.lines << line.item_name + " x" + amount_text(line.count);
+                    tap(sales, "btn_exit");
+                },
+                [form] { tap(form, "btn_create_order"); });
+        });
+        made.closed = show_request_form(request_id);
+        return made;
+    }
+
 private slots:
     // The report templates, for the bill.
     void initTestCase()
@@ -202,69 +262,25 @@ private slots:
     {
         QFETCH(QString, printer);
         CHAIN_OPEN();
-
-        // The operator's new request: Anna from the client picker, two coffees and a croissant from the pane.
-        QString picker;
-        {
-        ModalDriver<TFM_REQUEST> editor("FM_REQUEST", [&](TFM_REQUEST *form) {
-            QCoreApplication::processEvents();
-            ModalDriver<QDialog> clients("FM_SELECT_CLIENT", [](QDialog *window) { pick_client(window, "Иванова Анна"); });
-            tap(form, "img_client");
-            picker = clients.seen;
-            main_part<QPlainTextEdit>("edt_note", form)->setPlainText("Позвонить за час");
-            main_part<QDateTimeEdit>("dtp_date", form)
-                ->setDateTime(QDateTime(QDate::currentDate().addDays(1), QTime(18, 30)));
-            seam->queue(TPromptAnswer::chosen(0));
-            tap(form, "img_ap");
-            main_part<QTabWidget>("pages", form)->setCurrentIndex(1);
-            QCoreApplication::processEvents();
-            seam->queue(TPromptAnswer::typed("2"));
-            tap(form, "menu_button_1");
-            tap(form, "menu_button_0");
-            seam->queue(TPromptAnswer::typed("1"));
-            tap(form, "menu_button_2");
-            tap(form, "btn_create");
-        });
-        QVERIFY(show_request_form(0));
-        QCOMPARE(editor.seen, QString("FM_REQUEST"));
-        }
-        QCOMPARE(picker, QString("FM_SELECT_CLIENT"));
+        QCOMPARE(create_request(), QString("FM_SELECT_CLIENT"));
         QCOMPARE(stored(backoffice, "df_request", new_request, "client_id"), QString("3"));
         QCOMPARE(status(), QString("0"));
 
         // Read back and made into an order on the order screen, which shows the request's client.
-        QStringList read_back;
-        QString shown_client;
-        int screen_client = 0;
-        QStringList screen_lines;
-        QString screen;
-        {
-        ModalDriver<TFM_REQUEST> reader("FM_REQUEST", [&](TFM_REQUEST *form) {
-            read_back << main_part<QLineEdit>("edt_client", form)->text() << grid_rows(form, "rgrid");
-            screen = on_order_screen(
-                [&](TFM_SALES *sales) {
-                    shown_client = main_part<QLineEdit>("edt_client", sales)->text();
-                    screen_client = sales->order_header.client_id;
-                    for (const order_table_struct &line : sales->order_table)
-                        screen_lines << line.item_name + " x" + amount_text(line.count);
-                    tap(sales, "btn_exit");
-                },
-                [form] { tap(form, "btn_create_order"); });
-        });
-        QVERIFY(show_request_form(new_request));
-        QCOMPARE(reader.seen, QString("FM_REQUEST"));
-        }
-        QCOMPARE(read_back, QStringList({"Иванова Анна", "1|Кофе американо|2|700|1400", "2|Круассан|1|600|600"}));
-        QCOMPARE(screen, QString("FM_SALES"));
-        QCOMPARE(screen_lines, QStringList({"Кофе x2", "Круассан x1"}));
-        QCOMPARE(screen_client, 3);
-        QCOMPARE(shown_client, QString("Иванова Анна"));
+        const order_made made = make_order(new_request);
+        QVERIFY(made.closed);
+        QCOMPARE(made.editor, QStringList({"Иванова Анна", "1|Кофе американо|2|700|1400", "2|Круассан|1|600|600"}));
+        QCOMPARE(made.screen, QString("FM_SALES"));
+        QCOMPARE(made.lines, QStringList({"Кофе x2", "Круассан x1"}));
+        QCOMPARE(made.client_id, 3);
+        QCOMPARE(made.client, QString("Иванова Анна"));
         const int order = database.scalar("SELECT id FROM d_order WHERE request_id=?", {new_request}).toInt();
         QVERIFY(order > 0);
         QCOMPARE(database.scalar("SELECT clientid FROM d_order WHERE id=?", {order}).toInt(), 3);
         QCOMPARE(stored(backoffice, "df_request", new_request, "order_id"), QString::number(order));
         QCOMPARE(status(), QString("1"));
 
+        // Printed: on the waiter's order screen, or by this terminal's print queue for another one.
         if (printer == "screen") {
             current_interface = 3;
             bool waiter = false;
@@ -309,6 +325,22 @@ private slots:
         QCOMPARE(statuses, QStringList({"Обработанные", "Распечатанные", "Оплаченные"}));
     }
 
+    // A request whose client this workstation has not downloaded yet (the first synchronisation brings the
+    // requests, the clients come with the next): the order screen still shows the request's client, and the
+    // order is the client's.
+    void client_not_downloaded_data() { TestDatabase::addKinds(); }
+    void client_not_downloaded()
+    {
+        CHAIN_OPEN();
+        QVERIFY(database.exec("DELETE FROM s_clients WHERE id=3"));
+        const order_made made = make_order(1);
+        QVERIFY(made.closed);
+        QCOMPARE(made.client, QString("Иванова Анна"));
+        QCOMPARE(database.scalar("SELECT clientid FROM d_order WHERE request_id=1").toInt(), 3);
+        QCOMPARE(stored(backoffice, "df_request", 1, "closed"), QString("1"));
+        messages += prompt_messages(*seam);
+        QCOMPARE(messages, QStringList());
+    }
 };
 
 int main(int argc, char **argv)

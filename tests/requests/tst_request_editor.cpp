@@ -339,9 +339,11 @@ private slots:
         QList<int> interfaces;
         QString note;
         QList<std::pair<int, double>> lines;
-        form.order_screen = [&](int client_id, int request_id, const QList<std::pair<int, double>> &items,
-                                const QString &order_note) {
+        QString client_name;
+        form.order_screen = [&](int client_id, const QString &name, int request_id,
+                                const QList<std::pair<int, double>> &items, const QString &order_note) {
             interfaces << current_interface << client_id << request_id;
+            client_name = name;
             lines = items;
             note = order_note;
             return answer;
@@ -354,6 +356,7 @@ private slots:
             return;
         }
         QCOMPARE(interfaces, QList<int>({3, 3, 1}));
+        QCOMPARE(client_name, QString("Иванова Анна"));
         QCOMPARE(lines, (QList<std::pair<int, double>>{{21, 2}, {12, 1}}));
         QCOMPARE(note, QString("+7 701 555 01 02\r\nул. Абая, 15, кв. 3\r\nПозвонить за час"));
         const QList<TestBackoffice::Request> sent = backoffice.requests(script);
