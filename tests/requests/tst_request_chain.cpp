@@ -1,7 +1,7 @@
 // A delivery request from the editor to the paid order, offscreen against the back-office emulator on both kinds
 // of database with the real windows: the client from the client picker, the order from the order screen, the bill
-// printed on the order screen and the payment at the cashier's screen through the payment dialog. The request's
-// status in the emulator's store follows each step.
+// printed on the order screen or by the print queue, and the payment at the cashier's screen through the payment
+// dialog. The request's status in the emulator's store follows each step.
 #include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "PrintFixture.h"
