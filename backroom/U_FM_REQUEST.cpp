@@ -81,10 +81,10 @@ TFM_REQUEST::TFM_REQUEST(QWidget *parent) : QDialog(parent)
 {
     setObjectName("FM_REQUEST");
     setWindowTitle("Заявка");
-    order_screen = [](int client_id, int request_id, const QList<std::pair<int, double>> &lines,
-                      const QString &note) {
+    order_screen = [](int client_id, const QString &client_name, int request_id,
+                      const QList<std::pair<int, double>> &lines, const QString &note) {
         bool close_waiter = false;
-        return show_sales_form(-1, close_waiter, 0, 0, client_id, request_id, lines, note);
+        return show_sales_form(-1, close_waiter, 0, 0, client_id, request_id, lines, note, client_name);
     };
     pages = new QTabWidget(this);
     pages->setObjectName("pages");
@@ -561,7 +561,7 @@ void TFM_REQUEST::btn_create_orderClick()
         int order_id = 0;
         {
             interface_for_order order_interface;
-            order_id = order_screen(header.client_id, header.request_id, lines, note);
+            order_id = order_screen(header.client_id, edt_client->text(), header.request_id, lines, note);
         }
         if (order_id <= 0) {
             show_message("Не удалось создать счет на основании заявки!");

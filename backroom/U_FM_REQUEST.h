@@ -28,8 +28,9 @@ public:
     ~TFM_REQUEST() override;
 
     // The order screen for a request: the new order's id, 0 or less when none was made.
-    using order_screen_type = std::function<int(int client_id, int request_id,
-                                                const QList<std::pair<int, double>> &lines, const QString &note)>;
+    using order_screen_type =
+        std::function<int(int client_id, const QString &client_name, int request_id,
+                          const QList<std::pair<int, double>> &lines, const QString &note)>;
     order_screen_type order_screen;
 
     void init_request_form();

@@ -386,6 +386,9 @@ public:
     bool was_modyfied_h = false;
     bool was_modyfied_t = false;
     int on_request = 0;
+    // The delivery request's client id and the name the request gives, shown while this workstation's client list
+    // lacks that client (the first synchronisation brings the requests, the clients come with the next).
+    std::pair<int, QString> request_client;
     bool is_bot = false;
     int cur_parent_id = 0;
     QString inf_str;
@@ -402,9 +405,9 @@ public:
     // --- Life cycle ---------------------------------------------------------------------------------------------
     void nil_header_body();
     bool init_form(bool repaint_menu, bool from_design_object);
-    // lines: the request's rows, each an item id and a quantity.
+    // lines: the request's rows, each an item id and a quantity; client_name: the client as the request names it.
     bool init_form_request(int client_id, int request_id, const QList<std::pair<int, double>> &lines,
-                           const QString &note);
+                           const QString &note, const QString &client_name = QString());
     bool init_form_show(int order_id, int mode, const QString &temp);
     void close_form(int result);
     void disable_btn();
@@ -771,13 +774,13 @@ private:
 // The open order screen, nullptr while none exists.
 extern TFM_SALES *FM_SALES;
 
-// Opens the order screen: mode 0 a new order, -1 a new order from a delivery request (client, request id, its lines
-// and note), otherwise the saved order order_id in the caller's interface (2 cashier, 3 waiter, 5 hall
-// administrator). Answers the order's id as the screen closed, 0 when it could not be prepared, never saved, or
-// another order screen is open.
+// Opens the order screen: mode 0 a new order, -1 a new order from a delivery request (client, request id, its lines,
+// note and the client's name as the request gives it), otherwise the saved order order_id in the caller's interface
+// (2 cashier, 3 waiter, 5 hall administrator). Answers the order's id as the screen closed, 0 when it could not be
+// prepared, never saved, or another order screen is open.
 int show_sales_form(int mode, bool &close_waiter, int order_id = 0, int object_id = 0, int client_id = 0,
                     int request_id = 0, const QList<std::pair<int, double>> &request_lines = {},
-                    const QString &note = QString());
+                    const QString &note = QString(), const QString &client_name = QString());
 
 // The defaults of a new order's header for the current interface, shift, employee, point and workplace.
 void set_order_header_defaults(order_header_struct &header);

@@ -191,7 +191,11 @@ void TFM_SALES::fill_order_grid()
 
 void TFM_SALES::repaint_header()
 {
-    edt_client->setText(name_of("s_clients", order_header.client_id, "НЕ ВЫБРАНО"));
+    // A request's client not downloaded yet still shows, by the request's name.
+    const bool requested = order_header.client_id > 0 && order_header.client_id == request_client.first
+                           && !request_client.second.isEmpty();
+    edt_client->setText(
+        name_of("s_clients", order_header.client_id, requested ? request_client.second : QStringLiteral("НЕ ВЫБРАНО")));
     edt_table->setText(name_of("s_objects", order_header.object_id, "Нет"));
     edt_guest_count->setText(QString::number(order_header.guest_count));
     edt_discount->setText(QString::number(order_header.discount_percent) + "%");

@@ -91,7 +91,8 @@ void set_order_header_defaults(order_header_struct &header)
 }
 
 int show_sales_form(int mode, bool &close_waiter, int order_id, int object_id, int client_id, int request_id,
-                    const QList<std::pair<int, double>> &request_lines, const QString &note)
+                    const QList<std::pair<int, double>> &request_lines, const QString &note,
+                    const QString &client_name)
 {
     if (FM_SALES)
         return 0;
@@ -112,7 +113,7 @@ int show_sales_form(int mode, bool &close_waiter, int order_id, int object_id, i
     if (mode == 0)
         prepared = form->init_form(true, object_id > 0);
     else if (mode == -1)
-        prepared = form->init_form_request(client_id, request_id, request_lines, note);
+        prepared = form->init_form_request(client_id, request_id, request_lines, note, client_name);
     else
         prepared = form->init_form_show(order_id, mode, QString());
     if (object_id > 0)
@@ -176,8 +177,9 @@ bool TFM_SALES::init_form(bool repaint_menu, bool from_design_object)
 }
 
 bool TFM_SALES::init_form_request(int client_id, int request_id, const QList<std::pair<int, double>> &lines,
-                                  const QString &note)
+                                  const QString &note, const QString &client_name)
 {
+    request_client = {client_id, client_name};
     repaint_header();
     order_header.client_id = client_id;
     order_table.clear();

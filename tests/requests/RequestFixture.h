@@ -16,6 +16,32 @@ namespace RequestFixture {
 inline const QString script = QStringLiteral("/front/php_local/request.php");
 inline const QStringList tables = {"df_request", "tf_request", "s_request_status", "t_menu_items"};
 
+inline constexpr int menu = 9;
+
+// The point's menu: the group "Выпечка" with the croissant and the weighed biscuits, the coffee at the top; the
+// croissant has 5.7 in stock, the coffee none. Anna is a client at the top of the client list.
+inline bool point_menu(TestDatabase &database)
+{
+    const bool sqlite = database.kind() == "sqlite";
+    const QString items = sqlite ? "INSERT INTO s_items (id,parentid,isgroup,name,price,weight,i_useInMenu,"
+                                   "mark_deleted,search_item_name) VALUES (2,0,1,'Выпечка',0,0,1,0,'ВЫПЕЧКА'),"
+                                   "(21,2,0,'Круассан',600,0,1,0,'КРУАССАН'),(23,2,0,'Печенье',2500,1,1,0,'ПЕЧЕНЬЕ'),"
+                                   "(12,0,0,'Кофе',700,0,1,0,'КОФЕ')"
+                                 : "INSERT INTO s_items (id,parentid,isgroup,name,price,weight,i_useInMenu,"
+                                   "mark_deleted) VALUES (2,0,1,'Выпечка',0,0,1,0),(21,2,0,'Круассан',600,0,1,0),"
+                                   "(23,2,0,'Печенье',2500,1,1,0),(12,0,0,'Кофе',700,0,1,0)";
+    return database.exec(items)
+           && database.exec("INSERT INTO t_menu_items (id,menuid,itemid,parentid,isgroup,name,price,printer,"
+                            "mark_deleted) VALUES (2,?,2,0,1,'Выпечка',0,0,0),(21,?,21,2,0,'Круассан',600,1,0),"
+                            "(23,?,23,2,0,'Печенье',2500,1,0),(12,?,12,0,0,'Кофе',700,2,0)",
+                            {menu, menu, menu, menu})
+           && database.exec("INSERT INTO temp_remains (id,item_id,warehouseid,quantity) VALUES (1,21,7,5.7)")
+           && database.exec("UPDATE s_automated_point SET menuid=? WHERE id=101", {menu})
+           && database.exec("INSERT INTO s_clients (id,parentid,isgroup,name,phone,address,mark_deleted) VALUES "
+                            "(3,0,0,'Иванова Анна','+7 701 555 01 02','ул. Абая, 15',0)")
+           && database.exec("INSERT INTO s_request_status (id,name) VALUES (1,'Новая'),(2,'Доставляется')");
+}
+
 // The emulator's demo requests back, no faults, an empty log and the sign-in from the settings.
 inline bool reset(TestBackoffice &backoffice)
 {

@@ -25,32 +25,6 @@ using namespace RequestFixture;
 
 namespace {
 
-constexpr int menu = 9;
-
-// The point's menu: the group "Выпечка" with the croissant and the weighed biscuits, the coffee at the top; the
-// croissant has 5.7 in stock, the coffee none.
-bool local_menu(TestDatabase &database)
-{
-    const bool sqlite = database.kind() == "sqlite";
-    const QString items = sqlite ? "INSERT INTO s_items (id,parentid,isgroup,name,price,weight,i_useInMenu,"
-                                   "mark_deleted,search_item_name) VALUES (2,0,1,'Выпечка',0,0,1,0,'ВЫПЕЧКА'),"
-                                   "(21,2,0,'Круассан',600,0,1,0,'КРУАССАН'),(23,2,0,'Печенье',2500,1,1,0,'ПЕЧЕНЬЕ'),"
-                                   "(12,0,0,'Кофе',700,0,1,0,'КОФЕ')"
-                                 : "INSERT INTO s_items (id,parentid,isgroup,name,price,weight,i_useInMenu,"
-                                   "mark_deleted) VALUES (2,0,1,'Выпечка',0,0,1,0),(21,2,0,'Круассан',600,0,1,0),"
-                                   "(23,2,0,'Печенье',2500,1,1,0),(12,0,0,'Кофе',700,0,1,0)";
-    return database.exec(items)
-           && database.exec("INSERT INTO t_menu_items (id,menuid,itemid,parentid,isgroup,name,price,printer,"
-                            "mark_deleted) VALUES (2,?,2,0,1,'Выпечка',0,0,0),(21,?,21,2,0,'Круассан',600,1,0),"
-                            "(23,?,23,2,0,'Печенье',2500,1,0),(12,?,12,0,0,'Кофе',700,2,0)",
-                            {menu, menu, menu, menu})
-           && database.exec("INSERT INTO temp_remains (id,item_id,warehouseid,quantity) VALUES (1,21,7,5.7)")
-           && database.exec("UPDATE s_automated_point SET menuid=? WHERE id=101", {menu})
-           && database.exec("INSERT INTO s_clients (id,name,phone,address,mark_deleted) VALUES "
-                            "(3,'Иванова Анна','+7 701 555 01 02','ул. Абая, 15',0)")
-           && database.exec("INSERT INTO s_request_status (id,name) VALUES (1,'Новая'),(2,'Доставляется')");
-}
-
 template <typename T> T *part(TFM_REQUEST &form, const char *name)
 {
     return main_part<T>(name, &form);
@@ -137,7 +111,7 @@ private slots:
     {
         ORDER_FIXTURE_OPEN();
         QVERIFY(database.applySchema(tables));
-        QVERIFY(local_menu(database));
+        QVERIFY(point_menu(database));
         QVERIFY(reset(backoffice));
         TFM_REQUEST form;
         fill_new(form, seam);
@@ -200,7 +174,7 @@ private slots:
         QFETCH(QString, message);
         ORDER_FIXTURE_OPEN();
         QVERIFY(database.applySchema(tables));
-        QVERIFY(local_menu(database));
+        QVERIFY(point_menu(database));
         QVERIFY(reset(backoffice));
         TFM_REQUEST form;
         if (spoil == "point") {
@@ -311,7 +285,7 @@ private slots:
         QFETCH(bool, status);
         ORDER_FIXTURE_OPEN();
         QVERIFY(database.applySchema(tables));
-        QVERIFY(local_menu(database));
+        QVERIFY(point_menu(database));
         QVERIFY(reset(backoffice));
         QVERIFY(backoffice.control({"action=put_row", "table=df_request",
                                     QString("row={\"id\":1,\"status_id\":%1}").arg(status ? 2 : 0)}));
@@ -365,9 +339,11 @@ private slots:
         QList<int> interfaces;
         QString note;
         QList<std::pair<int, double>> lines;
-        form.order_screen = [&](int client_id, int request_id, const QList<std::pair<int, double>> &items,
-                                const QString &order_note) {
+        QString client_name;
+        form.order_screen = [&](int client_id, const QString &name, int request_id,
+                                const QList<std::pair<int, double>> &items, const QString &order_note) {
             interfaces << current_interface << client_id << request_id;
+            client_name = name;
             lines = items;
             note = order_note;
             return answer;
@@ -380,6 +356,7 @@ private slots:
             return;
         }
         QCOMPARE(interfaces, QList<int>({3, 3, 1}));
+        QCOMPARE(client_name, QString("Иванова Анна"));
         QCOMPARE(lines, (QList<std::pair<int, double>>{{21, 2}, {12, 1}}));
         QCOMPARE(note, QString("+7 701 555 01 02\r\nул. Абая, 15, кв. 3\r\nПозвонить за час"));
         const QList<TestBackoffice::Request> sent = backoffice.requests(script);
@@ -402,7 +379,7 @@ private slots:
     {
         ORDER_FIXTURE_OPEN();
         QVERIFY(database.applySchema(tables));
-        QVERIFY(local_menu(database));
+        QVERIFY(point_menu(database));
         TFM_REQUEST form;
         form.init_request_form();
         open(form);
