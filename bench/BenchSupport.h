@@ -89,8 +89,8 @@ inline void print(const QString &text)
     std::fflush(stdout);
 }
 
-// The median of the runs of the work, in milliseconds.
-inline double median_ms(int runs, const std::function<void()> &work)
+// The times of the runs of the work in milliseconds, fastest first.
+inline QList<double> sorted_times_ms(int runs, const std::function<void()> &work)
 {
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -100,6 +100,13 @@ inline double median_ms(int runs, const std::function<void()> &work)
         times << clock.nsecsElapsed() / 1e6;
     }
     std::sort(times.begin(), times.end());
+    return times;
+}
+
+// The median of the runs of the work, in milliseconds.
+inline double median_ms(int runs, const std::function<void()> &work)
+{
+    const QList<double> times = sorted_times_ms(runs, work);
     return times[times.size() / 2];
 }
 

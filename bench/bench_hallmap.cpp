@@ -15,7 +15,6 @@
 #include "venue/U_FM_OBJECT_DESIGN.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -37,15 +36,7 @@ using BenchSupport::print;
 
 double median_ms(const std::function<void()> &work)
 {
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times << clock.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchSupport::median_ms(runs, work);
 }
 
 QString text(int value)

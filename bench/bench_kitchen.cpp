@@ -16,7 +16,6 @@
 #include "core/touch/PromptSeam.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -39,14 +38,7 @@ using BenchSupport::print;
 // The 95th percentile of the work's time in milliseconds.
 double p95_ms(const std::function<void()> &work)
 {
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times << clock.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
+    const QList<double> times = BenchSupport::sorted_times_ms(runs, work);
     return times[int(times.size() * 0.95) - 1];
 }
 

@@ -62,7 +62,6 @@ int run(int argc, char **argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     environment.installProgramFiles();
-    program_dir = environment.programDir();
     TestBackoffice backoffice;
     if (!backoffice.open())
         return BenchSupport::failed(bench, backoffice.error());

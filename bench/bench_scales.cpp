@@ -17,12 +17,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -39,15 +37,7 @@ using BenchSupport::print;
 
 double median_ms(const std::function<void()> &work)
 {
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times << clock.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchSupport::median_ms(runs, work);
 }
 
 int run()

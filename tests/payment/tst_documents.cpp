@@ -105,7 +105,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         workplace_name = "Касса 1";
     }
 

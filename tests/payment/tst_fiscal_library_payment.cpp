@@ -78,7 +78,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         register_work_base_slots();
         register_cash_slots();

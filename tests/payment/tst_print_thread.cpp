@@ -111,7 +111,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
     }
 
     // A test stops its thread before its database goes.

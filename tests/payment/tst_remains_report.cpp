@@ -116,7 +116,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         DM_REPORTS = new TDM_REPORTS;
     }

@@ -184,7 +184,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         DM_REPORTS = new TDM_REPORTS;
     }
 

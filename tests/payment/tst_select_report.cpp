@@ -64,7 +64,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         DM_REPORTS = new TDM_REPORTS;
         register_work_base_slots();
     }

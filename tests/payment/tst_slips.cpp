@@ -29,7 +29,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         workplace_name = "Касса 1";
         point_name = "Кафе у моря";
     }

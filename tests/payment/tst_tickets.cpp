@@ -62,7 +62,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
     }
 
     void init()

@@ -111,7 +111,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         FR_money_slot = [this](const QString &direction, int amount) {
             register_calls << direction + " " + QString::number(amount);

@@ -200,7 +200,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
     }
 

@@ -1,5 +1,7 @@
 #include "EmulatorProcess.h"
 
+#include "core/cloud/HttpExchange.h"
+
 #include <QElapsedTimer>
 
 quint16 start_emulator_process(QProcess &process, const QString &program, const QStringList &arguments,
@@ -36,4 +38,19 @@ void stop_emulator_process(QProcess &process)
         process.kill();
         process.waitForFinished(5000);
     }
+}
+
+bool post_emulator_control(QNetworkAccessManager &manager, const QString &address, const QStringList &fields,
+                           QByteArray *answer, int time_out_ms)
+{
+    THttpRequest request;
+    request.url = QUrl(address + "emulator/control");
+    request.content_type = "application/x-www-form-urlencoded";
+    request.body = encode_form(fields);
+    request.time_out = time_out_ms;
+    request.shared_cookies = false;
+    const THttpResult result = run_http_exchange(&manager, request);
+    if (answer)
+        *answer = result.body.toUtf8();
+    return result.ok();
 }

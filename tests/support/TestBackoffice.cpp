@@ -2,7 +2,6 @@
 
 #include "EmulatorProcess.h"
 
-#include "core/cloud/HttpExchange.h"
 #include "core/cloud/U_DM_HTTP.h"
 #include "emulators/backoffice/BackofficeSeed.h"
 
@@ -103,16 +102,7 @@ void TestBackoffice::forgetSignIn()
 
 bool TestBackoffice::control(const QStringList &fields, QByteArray *answer)
 {
-    THttpRequest request;
-    request.url = QUrl(url() + "/emulator/control");
-    request.content_type = "application/x-www-form-urlencoded";
-    request.body = encode_form(fields);
-    request.time_out = 30000;
-    request.shared_cookies = false;
-    const THttpResult result = run_http_exchange(&manager, request);
-    if (answer)
-        *answer = result.body.toUtf8();
-    return result.ok();
+    return post_emulator_control(manager, url() + "/", fields, answer, 30000);
 }
 
 bool TestBackoffice::setFault(const QString &script, const QString &kind, const QString &value, int count, int after)

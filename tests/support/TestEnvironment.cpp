@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "core/base/SessionState.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -27,4 +29,5 @@ void TestEnvironment::installProgramFiles() const
     QDir().mkpath(programDir() + "/reports");
     for (const QString &name : reports.entryList(QDir::Files))
         QFile::copy(reports.filePath(name), programDir() + "/reports/" + name);
+    program_dir = programDir();
 }

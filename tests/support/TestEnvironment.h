@@ -13,7 +13,8 @@ public:
     QString root() const { return dir.path(); }
     QString programDir() const { return dir.path() + "/program"; }
 
-    // Copies the shipped files of the program folder (dic.csv, report templates) into programDir().
+    // Copies the shipped files of the program folder (dic.csv, report templates) into programDir() and makes it the
+    // session's program folder again (a test may have pointed it elsewhere).
     void installProgramFiles() const;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "EmulatorProcess.h"
 
-#include "core/cloud/HttpExchange.h"
 
 #include <QJsonDocument>
 
@@ -26,16 +25,11 @@ QString TestWebKassaService::address() const
 
 bool TestWebKassaService::control(const QStringList &fields, QByteArray *answer)
 {
-    THttpRequest request;
-    request.url = QUrl(address() + "emulator/control");
-    request.content_type = "application/x-www-form-urlencoded";
-    request.body = encode_form(fields);
-    request.time_out = 90000;   // after a delay the emulator answers once it wakes
-    request.shared_cookies = false;
-    const THttpResult result = run_http_exchange(&manager, request);
+    QByteArray body;
+    const bool ok = post_emulator_control(manager, address(), fields, &body);
     if (answer)
-        *answer = result.body.toUtf8();
-    return result.ok() && (answer || result.body == "ok");
+        *answer = body;
+    return ok && (answer || body == "ok");
 }
 
 bool TestWebKassaService::set(const QString &action, const QString &value)

@@ -104,7 +104,6 @@ private slots:
     void initTestCase()
     {
         environment.installProgramFiles();
-        program_dir = environment.programDir();
         QVERIFY2(backoffice.open(), qPrintable(backoffice.error()));
         print_fiscal_check_slot = [this](int order_id, const QString &operation) {
             fiscal_calls << QString::number(order_id) + " " + operation;
